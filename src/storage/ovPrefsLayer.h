@@ -1,0 +1,21 @@
+#pragma once
+// The program's one settings store: typed getters that insert their default when a key is
+// absent, setters that change memory only, and the load and write of the preference file.
+#include <QString>
+
+namespace ovPrefsLayer {
+
+int getPrefInteger(const QString& key, int defaultValue);
+bool getPrefBoolean(const QString& key, bool defaultValue);
+QString getPrefString(const QString& key, const QString& defaultValue);
+
+void setPrefInteger(const QString& key, int value);
+void setPrefBoolean(const QString& key, bool value);
+void setPrefString(const QString& key, const QString& value);
+
+// Reads the preference file into the store (an unreadable file is kept aside, never replaced).
+void loadPrefs();
+// Writes the whole store to the preference file atomically; false when the write failed.
+bool writePrefs();
+
+} // namespace ovPrefsLayer

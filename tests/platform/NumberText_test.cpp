@@ -1,0 +1,34 @@
+#include "platform/NumberText.h"
+#include <gtest/gtest.h>
+#include <cmath>
+
+using platform::Val;
+
+TEST(Val, ReadsTheLeadingDecimalNumber) {
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"42", 42},          {"  -3.5xyz", -3.5}, {"1e3", 1000},  {"1e", 1},
+        {".5", 0.5},         {"5.", 5},           {"", 0},        {"abc", 0},
+        {"+7", 7},           {"-", 0},            {".", 0},       {"12 34", 12},
+        {"0.1", 0.1},        {"1.5E-2", 0.015},   {"\t8", 8},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(NumberText, WholeNumbersHaveNoPointAndRealsRoundTrip) {
+    EXPECT_EQ(platform::numberText(3.0), "3");
+    EXPECT_EQ(platform::numberText(-0.5), "-0.5");
+    EXPECT_EQ(platform::numberText(0.1), "0.1");
+    for (double v : {0.1, 1.0 / 3.0, 2.5e-300, 123456.789, -7.25})
+        EXPECT_EQ(Val(platform::numberText(v)), v);
+}
+
+TEST(ToInt32, SaturatesAndMapsNaNToZero) {
+    EXPECT_EQ(platform::toInt32(1e12), 2147483647);
+    EXPECT_EQ(platform::toInt32(-1e12), -2147483647 - 1);
+    EXPECT_EQ(platform::toInt32(std::nan("")), 0);
+    EXPECT_EQ(platform::toInt32(-2.7), -2);
+}
