@@ -1,0 +1,210 @@
+#include "MacPADVersionCheckSocket.h"
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+enum CharType { Number = 1, Letter = 2, Period = 3 };
+
+// Compares two runs of decimal digits by value, however long they are.
+int compareDigits(QString a, QString b) {
+    while (a.size() > 1 && a.startsWith(QLatin1Char('0')))
+        a.remove(0, 1);
+    while (b.size() > 1 && b.startsWith(QLatin1Char('0')))
+        b.remove(0, 1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return QString::compare(a, b);
+}
+
+// The text between the first "<string>" after the key and the next "<"; false when absent.
+bool valueAfterKey(const QString& doc, const QString& key, QString& value) {
+    const qsizetype k = doc.indexOf(key);
+    if (k < 0)
+        return false;
+    const QString open = QStringLiteral("<string>");
+    qsizetype s = doc.indexOf(open, k);
+    if (s < 0)
+        return false;
+    s += open.size();
+    const qsizetype e = doc.indexOf(QLatin1Char('<'), s);
+    if (e < 0)
+        return false;
+    value = doc.mid(s, e - s);
+    return true;
+}
+
+} // namespace
+
+MacPADVersionCheckSocket::MacPADVersionCheckSocket(QObject* parent)
+    : QObject(parent), manager(new QNetworkAccessManager(this)) {
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [this] { returnError(2); });
+}
+
+MacPADVersionCheckSocket::~MacPADVersionCheckSocket() {
+    running = false;
+    close();
+}
+
+void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& currentVersion) {
+    // A check still under way is abandoned silently: the new one gives the one answer.
+    running = false;
+    close();
+    pCurrentVersion = currentVersion.toLower();
+    pNewVersion.clear();
+    pReleaseNotes.clear();
+    running = true;
+    if (url.isEmpty() || currentVersion.isEmpty()) {
+        returnError(1);
+        return;
+    }
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    body.clear();
+    reply = manager->get(request);
+    connect(reply, &QNetworkReply::readyRead, this, &MacPADVersionCheckSocket::onReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &MacPADVersionCheckSocket::onReplyFinished);
+    timer.start(timeoutMs);
+}
+
+void MacPADVersionCheckSocket::onReadyRead() {
+    if (!reply)
+        return;
+    body += reply->readAll();
+    if (body.size() > maxBodyBytes)
+        returnError(2);
+}
+
+void MacPADVersionCheckSocket::onReplyFinished() {
+    if (!reply || !running)
+        return;
+    body += reply->readAll();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (body.size() > maxBodyBytes || !status.isValid()) {
+        // No page at all (refused, reset, closed before an answer): the check still ends.
+        returnError(2);
+        return;
+    }
+    const QByteArray content = body;
+    PageReceived(status.toInt(), content);
+}
+
+void MacPADVersionCheckSocket::PageReceived(int httpStatus, const QByteArray& content) {
+    if (httpStatus == 404) {
+        returnError(3);
+        return;
+    }
+    const qsizetype x = content.indexOf("<?xml");
+    if (x < 0) {
+        returnError(3);
+        return;
+    }
+    const QString doc = QString::fromUtf8(content.mid(x));
+    QString version;
+    if (!valueAfterKey(doc, QStringLiteral(">productVersion<"), version)) {
+        returnError(4);
+        return;
+    }
+    pNewVersion = translateEntities(version).toLower();
+    QString notes;
+    pReleaseNotes = valueAfterKey(doc, QStringLiteral(">productReleaseNotes<"), notes)
+                        ? translateEntities(notes)
+                        : QString();
+    returnError(compareVersion(pNewVersion, pCurrentVersion) ? 5 : 0);
+}
+
+void MacPADVersionCheckSocket::close() {
+    timer.stop();
+    if (reply) {
+        QNetworkReply* r = reply;
+        reply = nullptr;
+        r->disconnect(this);
+        r->abort();
+        r->deleteLater();
+    }
+}
+
+void MacPADVersionCheckSocket::returnError(int code) {
+    close();
+    // Exactly one answer per check, whatever else the connection still reports.
+    if (!running)
+        return;
+    running = false;
+    Q_EMIT Finished(code);
+}
+
+int MacPADVersionCheckSocket::getCharType(const QString& s) {
+    if (s == QLatin1String("."))
+        return Period;
+    if (s.isEmpty())
+        return Letter;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return Letter;
+    return Number;
+}
+
+QStringList MacPADVersionCheckSocket::splitVersion(const QString& version) {
+    QStringList parts;
+    QString current = version.left(1);
+    int last = getCharType(current);
+    for (qsizetype i = 1; i < version.size(); ++i) {
+        const QString c = version.mid(i, 1);
+        const int type = getCharType(c);
+        if (type != last || last == Period) {
+            parts.append(current);
+            current = c;
+        } else {
+            current += c;
+        }
+        last = type;
+    }
+    parts.append(current);
+    return parts;
+}
+
+bool MacPADVersionCheckSocket::compareVersion(const QString& newVersion,
+                                              const QString& currentVersion) {
+    const QStringList a = splitVersion(currentVersion);
+    const QStringList b = splitVersion(newVersion);
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int ta = getCharType(a[i]);
+        const int tb = getCharType(b[i]);
+        if (ta != Letter && tb == Letter)
+            return false;
+        if (ta == Letter && tb != Letter)
+            return true;
+        if (ta == Number && tb == Period)
+            return false;
+        if (ta == Period && tb == Number)
+            return true;
+        if (ta == Number) {
+            const int c = compareDigits(a[i], b[i]);
+            if (c != 0)
+                return c < 0;
+        } else if (ta == Letter) {
+            const int c = QString::compare(a[i], b[i]);
+            if (c != 0)
+                return c < 0;
+        }
+    }
+    if (a.size() == b.size())
+        return false;
+    if (b.size() > a.size())
+        return getCharType(b[n]) != Letter;
+    return getCharType(a[n]) == Letter;
+}
+
+QString MacPADVersionCheckSocket::translateEntities(const QString& s) {
+    QString t = s;
+    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return t;
+}
