@@ -1,0 +1,162 @@
+#include "Catalogue.h"
+
+#include "platform/Exceptions.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+
+namespace Catalogue {
+
+namespace {
+
+#define ORVELLA_CATALOGUE_ENTRY(name, id) {#name, id},
+constexpr PictureEntry kEntries[] = {ORVELLA_CATALOGUE_PICTURES(ORVELLA_CATALOGUE_ENTRY)};
+#undef ORVELLA_CATALOGUE_ENTRY
+constexpr std::size_t kCount = std::size(kEntries);
+
+constexpr bool idsAscend() {
+    for (std::size_t i = 1; i < kCount; ++i)
+        if (kEntries[i - 1].id >= kEntries[i].id)
+            return false;
+    return true;
+}
+static_assert(kCount == 131, "the catalogue holds 131 pictures");
+static_assert(idsAscend(), "the lookup by id relies on ascending ids");
+
+// A hi wood block: short and bright, it cuts through a sounding chord.
+constexpr int kClickNote = 76;
+constexpr int kClickVelocity = 100;
+
+std::array<Picture, kCount>& cache() {
+    static std::array<Picture, kCount> slots;
+    return slots;
+}
+
+QString& rootFolder() {
+    static QString root = QStringLiteral(":/pictures");
+    return root;
+}
+
+std::atomic<std::shared_ptr<Sound>> clickCache;
+std::atomic<std::shared_ptr<const PercussionOutput>> percussion;
+
+int indexOfId(int id) {
+    const auto* end = kEntries + kCount;
+    const auto* it =
+        std::lower_bound(kEntries, end, id, [](const PictureEntry& e, int v) { return e.id < v; });
+    return it != end && it->id == id ? int(it - kEntries) : -1;
+}
+
+Picture loadAt(std::size_t index) {
+    Picture& slot = cache()[index];
+    if (slot)
+        return slot;
+    if (!QFileInfo(rootFolder()).isDir())
+        throw platform::NilObjectException("the application's pictures are not available");
+    QImage image(rootFolder() + QLatin1Char('/') + QString::number(kEntries[index].id) +
+                 QStringLiteral(".png"));
+    if (image.isNull())
+        return nullptr;
+    // Masks stay grey levels; faces are kept in the format QPainter draws fastest.
+    if (image.format() != QImage::Format_Grayscale8 &&
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    slot = std::make_shared<QImage>(std::move(image));
+    return slot;
+}
+
+} // namespace
+
+#define ORVELLA_CATALOGUE_DEFINE(name, id)                                                         \
+    Picture name() {                                                                               \
+        static const int index = indexOfId(id);                                                    \
+        return loadAt(std::size_t(index));                                                         \
+    }
+ORVELLA_CATALOGUE_PICTURES(ORVELLA_CATALOGUE_DEFINE)
+#undef ORVELLA_CATALOGUE_DEFINE
+
+std::span<const PictureEntry> pictureEntries() {
+    return {kEntries, kCount};
+}
+
+Picture pictureById(int id) {
+    const int index = indexOfId(id);
+    return index < 0 ? nullptr : loadAt(std::size_t(index));
+}
+
+int pictureId(QStringView name) {
+    for (const auto& e : kEntries)
+        if (name == QLatin1String(e.name))
+            return e.id;
+    return -1;
+}
+
+Picture picture(QStringView name) {
+    const int id = pictureId(name);
+    return id < 0 ? nullptr : pictureById(id);
+}
+
+int keyPictureId(KeySize size, KeyColour colour, KeyLight light) {
+    return 226 + 16 * int(size) + 8 * int(colour) + int(light);
+}
+
+Picture keyPicture(KeySize size, KeyColour colour, KeyLight light) {
+    return pictureById(keyPictureId(size, colour, light));
+}
+
+QImage maskToAlpha(const QImage& mask) {
+    QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    QImage alpha(grey.size(), QImage::Format_Alpha8);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* in = grey.constScanLine(y);
+        uchar* out = alpha.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            out[x] = uchar(255 - in[x]);
+    }
+    return alpha;
+}
+
+void Sound::Play() const {
+    if (auto out = percussion.load())
+        (*out)(myNote, myVelocity);
+}
+
+std::shared_ptr<Sound> click() {
+    auto sound = clickCache.load();
+    if (sound)
+        return sound;
+    auto made = std::make_shared<Sound>(ORVELLA_CATALOGUE_CLICK_ID, kClickNote, kClickVelocity);
+    // Two threads asking at once keep the first one's object.
+    if (clickCache.compare_exchange_strong(sound, made))
+        return made;
+    return sound;
+}
+
+void setPercussionOutput(PercussionOutput output) {
+    percussion.store(output ? std::make_shared<const PercussionOutput>(std::move(output))
+                            : nullptr);
+}
+
+void releaseAll() {
+    for (auto& slot : cache())
+        slot.reset();
+    clickCache.store(nullptr);
+}
+
+bool isLoaded(int id) {
+    const int index = indexOfId(id);
+    return index >= 0 && cache()[std::size_t(index)] != nullptr;
+}
+
+void setResourceRoot(const QString& root) {
+    rootFolder() = root;
+}
+
+QString resourceRoot() {
+    return rootFolder();
+}
+
+} // namespace Catalogue
