@@ -1,0 +1,257 @@
+#include "Synthesizer.h"
+
+#include "platform/Log.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fluidsynth.h>
+
+namespace {
+
+// FluidSynth reports on its own channel; its lines go to the debug log, and the last error of
+// the calling thread is kept so that our one warning can say why the device did not open.
+thread_local QString lastFluidError;
+
+void fluidLog(int level, const char* message, void*) {
+    const QString text = QString::fromUtf8(message);
+    if (level <= FLUID_ERR)
+        lastFluidError = text;
+    platform::debugLog(QStringLiteral("fluidsynth: ") + text);
+}
+
+void routeFluidLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, fluidLog, nullptr);
+    });
+}
+
+int soundFontRank(const QString& fileName) {
+    static const QStringList preferred = {QStringLiteral("fluidr3_gm.sf2"),
+                                          QStringLiteral("timgm6mb.sf2"),
+                                          QStringLiteral("default-gm.sf2")};
+    const int i = preferred.indexOf(fileName.toLower());
+    return i < 0 ? int(preferred.size()) : i;
+}
+
+bool validChannel(int channel) {
+    return channel >= 0 && channel < 16;
+}
+bool validNote(int note) {
+    return note >= 0 && note <= 127;
+}
+
+} // namespace
+
+Synthesizer::Synthesizer() : Synthesizer(Options{}) {}
+
+Synthesizer::Synthesizer(Options options) : myOptions(std::move(options)) {
+    myPrograms.fill(-1);
+    myLoader = std::thread([this] { load(); });
+}
+
+Synthesizer::~Synthesizer() {
+    if (myLoader.joinable())
+        myLoader.join();
+    if (myDriver)
+        delete_fluid_audio_driver(myDriver);
+    if (mySynth)
+        delete_fluid_synth(mySynth);
+    if (mySettings)
+        delete_fluid_settings(mySettings);
+}
+
+std::shared_ptr<Synthesizer> Synthesizer::instance() {
+    static const std::shared_ptr<Synthesizer> shared = std::make_shared<Synthesizer>();
+    return shared;
+}
+
+void Synthesizer::load() {
+    routeFluidLog();
+    mySettings = new_fluid_settings();
+    fluid_settings_setnum(mySettings, "synth.sample-rate", myOptions.sampleRate);
+    mySynth = new_fluid_synth(mySettings);
+
+    const bool loaded = mySynth && loadSoundFont();
+    if (loaded && myOptions.output == Output::AudioDevice)
+        openAudio();
+
+    {
+        std::lock_guard programLock(myProgramMutex);
+        std::lock_guard stateLock(myStateMutex);
+        myState.store(loaded ? State::Ready : State::NoSoundFont, std::memory_order_release);
+        if (loaded) {
+            for (int channel = 0; channel < 16; ++channel)
+                if (myPrograms[channel] >= 0)
+                    fluid_synth_program_change(mySynth, channel, myPrograms[channel]);
+        }
+    }
+    myLoaded.notify_all();
+}
+
+bool Synthesizer::loadSoundFont() {
+    const QStringList candidates =
+        myOptions.soundFonts.isEmpty() ? findSoundFonts(soundFontFolders()) : myOptions.soundFonts;
+    for (const QString& path : candidates) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        if (fluid_synth_sfload(mySynth, QFile::encodeName(path).constData(), 1) != FLUID_FAILED) {
+            mySoundFont = path;
+            platform::debugLog(QStringLiteral("SoundFont loaded: ") + path);
+            return true;
+        }
+    }
+    const QString looked = myOptions.soundFonts.isEmpty() ? soundFontFolders().join(", ")
+                                                          : myOptions.soundFonts.join(", ");
+    platform::warningLog(QStringLiteral("no usable General MIDI SoundFont (looked in %1; install "
+                                        "fluid-soundfont-gm); chords will play silently")
+                             .arg(looked));
+    return false;
+}
+
+void Synthesizer::openAudio() {
+    // The desktop's sound server first (PipeWire answers as PulseAudio), then ALSA directly.
+    struct Candidate {
+        const char* driver;
+        int periods;
+    };
+    const Candidate candidates[] = {{"pulseaudio", myOptions.periods},
+                                    {"alsa", std::max(myOptions.periods, 3)}};
+    QStringList failures;
+    for (const Candidate& c : candidates) {
+        fluid_settings_setstr(mySettings, "audio.driver", c.driver);
+        fluid_settings_setint(mySettings, "audio.period-size", myOptions.periodFrames);
+        fluid_settings_setint(mySettings, "audio.periods", c.periods);
+        lastFluidError.clear();
+        myDriver = new_fluid_audio_driver(mySettings, mySynth);
+        if (myDriver) {
+            myDriverName = QString::fromLatin1(c.driver);
+            platform::debugLog(QStringLiteral("audio output %1, latency %2 ms")
+                                   .arg(myDriverName)
+                                   .arg(outputLatencyMs(), 0, 'f', 1));
+            return;
+        }
+        failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.driver),
+                                                 lastFluidError.isEmpty() ? QStringLiteral("failed")
+                                                                          : lastFluidError);
+    }
+    platform::warningLog(
+        QStringLiteral("no audio output (%1); chords will play silently").arg(failures.join("; ")));
+}
+
+bool Synthesizer::waitUntilReady(int timeoutMs) const {
+    std::unique_lock lock(myStateMutex);
+    myLoaded.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                      [this] { return state() != State::Loading; });
+    return state() == State::Ready;
+}
+
+QString Synthesizer::soundFontPath() const {
+    return state() == State::Loading ? QString() : mySoundFont;
+}
+
+QString Synthesizer::audioDriver() const {
+    return state() == State::Loading ? QString() : myDriverName;
+}
+
+double Synthesizer::outputLatencyMs() const {
+    if (state() == State::Loading || !myDriver)
+        return 0.0;
+    int periods = myOptions.periods;
+    fluid_settings_getint(mySettings, "audio.periods", &periods);
+    return 1000.0 * myOptions.periodFrames * periods / myOptions.sampleRate;
+}
+
+_fluid_synth_t* Synthesizer::readySynth() const {
+    return state() == State::Ready ? mySynth : nullptr;
+}
+
+void Synthesizer::noteOn(int channel, int note, int velocity) {
+    if (velocity == 0) {
+        noteOff(channel, note);
+        return;
+    }
+    fluid_synth_t* synth = readySynth();
+    if (!synth || !validChannel(channel) || !validNote(note))
+        return;
+    fluid_synth_noteon(synth, channel, note, std::clamp(velocity, 1, 127));
+}
+
+void Synthesizer::noteOff(int channel, int note) {
+    fluid_synth_t* synth = readySynth();
+    if (!synth || !validChannel(channel) || !validNote(note))
+        return;
+    fluid_synth_noteoff(synth, channel, note);
+}
+
+void Synthesizer::setProgram(int channel, int program) {
+    if (!validChannel(channel))
+        return;
+    std::lock_guard lock(myProgramMutex);
+    myPrograms[channel] = std::clamp(program, 0, 127);
+    if (fluid_synth_t* synth = readySynth())
+        fluid_synth_program_change(synth, channel, myPrograms[channel]);
+}
+
+int Synthesizer::activeVoiceCount() const {
+    return state() == State::Loading || !mySynth ? 0 : fluid_synth_get_active_voice_count(mySynth);
+}
+
+bool Synthesizer::render(float* left, float* right, int frames) {
+    if (frames <= 0)
+        return false;
+    if (myOptions.output != Output::Offline || state() == State::Loading || !mySynth) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        return false;
+    }
+    return fluid_synth_write_float(mySynth, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
+}
+
+QStringList Synthesizer::soundFontFolders() {
+    QStringList folders;
+    for (const QString& base :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << base + QStringLiteral("/sounds/sf2") << base + QStringLiteral("/soundfonts");
+    folders << QStringLiteral("/usr/share/sounds/sf2") << QStringLiteral("/usr/share/soundfonts")
+            << QStringLiteral("/usr/local/share/sounds/sf2")
+            << QStringLiteral("/usr/local/share/soundfonts");
+    folders.removeDuplicates();
+    return folders;
+}
+
+QStringList Synthesizer::findSoundFonts(const QStringList& folders) {
+    struct Found {
+        int rank;
+        int folder;
+        QString path;
+        QString real;
+    };
+    std::vector<Found> found;
+    for (int f = 0; f < folders.size(); ++f) {
+        const QFileInfoList files =
+            QDir(folders[f])
+                .entryInfoList({QStringLiteral("*.sf2")}, QDir::Files | QDir::Readable, QDir::Name);
+        for (const QFileInfo& file : files) {
+            const QString real = file.canonicalFilePath();
+            if (!real.isEmpty())
+                found.push_back({soundFontRank(file.fileName()), f, file.absoluteFilePath(), real});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.folder < b.folder;
+    });
+    QStringList paths;
+    QSet<QString> seen; // default-GM.sf2 is usually a link to one of the others
+    for (const Found& f : found) {
+        if (!seen.contains(f.real))
+            paths << f.path;
+        seen.insert(f.real);
+    }
+    return paths;
+}

@@ -1,0 +1,25 @@
+#include "ovArpTimer.h"
+
+#include "ovNotePlayer.h"
+#include <cmath>
+
+ovArpTimer::ovArpTimer(ovNotePlayer* player, ovChordPtr chord, int totalPeriod, bool holdAfter)
+    : Timer(player->timerClock()), myPlayer(player), holdAfter(holdAfter),
+      myTotalPeriod(totalPeriod), myChord(std::move(chord)) {
+    const int tones = myChord ? int(myChord->getNotesArray().size()) : 0;
+    setPeriod(int(std::lround(double(totalPeriod) / (tones + 1))));
+}
+
+void ovArpTimer::Action() {
+    static const ovNoteList noTones;
+    const ovNoteList& notes = myChord ? myChord->getNotesArray() : noTones;
+    myPlayer->silence();
+    if (myPointer < notes.size()) {
+        myPlayer->playKey(notes[myPointer]->getKey(), myChord->getOctave());
+        ++myPointer;
+        return;
+    }
+    if (holdAfter)
+        myPlayer->playChord(myChord, myTotalPeriod);
+    setMode(ModeOff);
+}

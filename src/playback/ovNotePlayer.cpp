@@ -1,0 +1,64 @@
+#include "ovNotePlayer.h"
+
+#include "Synthesizer.h"
+#include "ovArpTimer.h"
+#include "ovPrefsLayer.h"
+#include "ovSilenceTimer.h"
+#include "platform/Log.h"
+#include <algorithm>
+
+ovNotePlayer::ovNotePlayer() : ovNotePlayer(Synthesizer::instance(), nullptr) {}
+
+ovNotePlayer::ovNotePlayer(std::shared_ptr<Synthesizer> synthesizer, TimerClock* clock)
+    : NotePlayer(std::move(synthesizer)), myClock(clock) {}
+
+ovNotePlayer::~ovNotePlayer() = default;
+
+void ovNotePlayer::silence() {
+    for (int note = 0; note <= 127; ++note)
+        PlayNote(note, 0);
+}
+
+void ovNotePlayer::playChord(const ovChordPtr& chord, int duration) {
+    if (!chord)
+        return;
+    for (const ovNotePtr& tone : chord->getNotesArray())
+        playKey(tone->getKey(), chord->getOctave());
+    if (duration > 0)
+        myStoppers.push_back(std::make_unique<ovSilenceTimer>(this, duration));
+}
+
+void ovNotePlayer::playKey(int key, int octave) {
+    PlayNote(key + getBase(octave), ovPrefsLayer::getPrefInteger(QStringLiteral("velocity"), 110));
+}
+
+void ovNotePlayer::silenceKey(int key, int octave) {
+    PlayNote(key + getBase(octave), 0);
+}
+
+void ovNotePlayer::playChordArpeggio(const ovChordPtr& chord, int totalPeriod, bool holdAfter) {
+    // A replaced arpeggio that kept stepping would be out of superSilence's reach.
+    if (myArp)
+        myArp->setMode(Timer::ModeOff);
+    myArp = std::make_unique<ovArpTimer>(this, chord, totalPeriod, holdAfter);
+    myArp->setMode(Timer::ModeMultiple);
+}
+
+int ovNotePlayer::getBase(int octave) {
+    return 12 * octave - 1;
+}
+
+void ovNotePlayer::superSilence() {
+    platform::debugLog(QStringLiteral("Supersilencing."));
+    silence();
+    for (const auto& stopper : myStoppers)
+        stopper->setMode(Timer::ModeOff);
+    // Switched off, they can never fire again.
+    myStoppers.clear();
+    if (myArp)
+        myArp->setMode(Timer::ModeOff);
+}
+
+void ovNotePlayer::silenceTimerFired(ovSilenceTimer* timer) {
+    std::erase_if(myStoppers, [timer](const auto& stopper) { return stopper.get() == timer; });
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Sounds chords and single keys: a chord as a block ended after a duration, as an arpeggio
+// (one tone per step, optionally followed by the whole chord held), single keys started and
+// ended separately, and a full stop of all sound and of every pending timer. A key's MIDI note
+// is key + 12 × octave − 1; every note takes the preference "velocity" as it is at that moment.
+#include "NotePlayer.h"
+#include "ovChord.h"
+#include <memory>
+#include <vector>
+
+class TimerClock;
+class ovSilenceTimer;
+class ovArpTimer;
+
+class ovNotePlayer : public NotePlayer {
+public:
+    // On the shared synthesizer, timed by the event loop.
+    ovNotePlayer();
+    // On the given synthesizer (null: silent) with timers on the given clock (null: event loop).
+    ovNotePlayer(std::shared_ptr<Synthesizer> synthesizer, TimerClock* clock);
+    ~ovNotePlayer() override;
+
+    // Ends all 128 notes, whatever is sounding.
+    virtual void silence();
+    // Starts every tone at once, in the chord's order; a positive duration starts a silence
+    // timer that ends every note of the player when it fires, also notes of later chords.
+    virtual void playChord(const ovChordPtr& chord, int duration);
+    virtual void playKey(int key, int octave);
+    virtual void silenceKey(int key, int octave);
+    // One tone every totalPeriod ÷ (tones + 1) ms, each step ending every sounding note; after
+    // the last tone everything ends and, with holdAfter, the whole chord sounds for totalPeriod.
+    // An arpeggio still running is stopped first.
+    virtual void playChordArpeggio(const ovChordPtr& chord, int totalPeriod, bool holdAfter);
+    virtual int getBase(int octave);
+    // Ends every note and switches off every pending silence timer and the arpeggio.
+    virtual void superSilence();
+
+    TimerClock* timerClock() const { return myClock; }
+    // Silence timers still pending; a timer leaves the list when it fires.
+    const std::vector<std::unique_ptr<ovSilenceTimer>>& stoppers() const { return myStoppers; }
+    ovArpTimer* arp() const { return myArp.get(); }
+
+private:
+    friend class ovSilenceTimer;
+    void silenceTimerFired(ovSilenceTimer* timer);
+
+    TimerClock* myClock;
+    std::vector<std::unique_ptr<ovSilenceTimer>> myStoppers;
+    std::unique_ptr<ovArpTimer> myArp;
+};

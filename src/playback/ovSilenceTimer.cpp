@@ -1,0 +1,16 @@
+#include "ovSilenceTimer.h"
+
+#include "ovNotePlayer.h"
+
+ovSilenceTimer::ovSilenceTimer(ovNotePlayer* player, int period)
+    : Timer(player->timerClock()), myPlayer(player) {
+    setPeriod(period);
+    setMode(ModeSingle);
+}
+
+void ovSilenceTimer::Action() {
+    ovNotePlayer* player = myPlayer;
+    player->silence();
+    // Destroys this timer; nothing of it may be touched afterwards.
+    player->silenceTimerFired(this);
+}
