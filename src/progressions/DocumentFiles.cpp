@@ -1,0 +1,120 @@
+#include "DocumentFiles.h"
+#include "FileDialogs.h"
+#include "MessageHook.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace DocumentFiles {
+namespace {
+
+constexpr int kMaxFileNameBytes = 255;
+
+QString displayName(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+} // namespace
+
+QString proposedFileName(const QString& title, const QString& extension) {
+    QString stem;
+    stem.reserve(title.size());
+    for (const QChar c : title) {
+        if (c == QLatin1Char('/'))
+            stem += QLatin1Char('-');
+        else if (c.category() != QChar::Other_Control)
+            stem += c;
+    }
+    if (stem.trimmed().isEmpty())
+        stem = QStringLiteral("Untitled Progression");
+    const int room = kMaxFileNameBytes - static_cast<int>(extension.toUtf8().size());
+    while (stem.toUtf8().size() > room) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + extension;
+}
+
+QString withExtension(const QString& chosenPath, const QString& extension) {
+    if (QFileInfo(chosenPath).fileName().contains(extension, Qt::CaseInsensitive))
+        return chosenPath;
+    return chosenPath + extension;
+}
+
+std::optional<QString> chooseExportFile(const QString& title, const FileType& type) {
+    const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
+    if (!dialogs.saveFile)
+        return std::nullopt;
+    const QString extension = type.extensionList().value(0);
+    const QString chosen = dialogs.saveFile(proposedFileName(title, extension), type.nameFilter());
+    if (chosen.isEmpty())
+        return std::nullopt;
+    const QString finalPath = withExtension(chosen, extension);
+    // The dialog asked about the name it returned; a different final name that already exists
+    // has not been agreed to yet.
+    if (finalPath != chosen && QFileInfo::exists(finalPath)) {
+        if (!dialogs.confirmOverwrite || !dialogs.confirmOverwrite(finalPath))
+            return std::nullopt;
+    }
+    return finalPath;
+}
+
+std::optional<QString> chooseImportFile(const FileType& type) {
+    const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
+    if (!dialogs.openFile)
+        return std::nullopt;
+    const QString chosen = dialogs.openFile(type.nameFilter());
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reportFailure(path, QStringLiteral("written"), file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        reportFailure(path, QStringLiteral("written"), reason);
+        return false;
+    }
+    if (!file.commit()) {
+        reportFailure(path, QStringLiteral("written"), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportFailure(path, QStringLiteral("read"), file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > kMaxImportBytes) {
+        reportFailure(path, QStringLiteral("read"), QStringLiteral("it is too large"));
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(kMaxImportBytes + 1);
+    if (bytes.size() > kMaxImportBytes) {
+        reportFailure(path, QStringLiteral("read"), QStringLiteral("it is too large"));
+        return std::nullopt;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        reportFailure(path, QStringLiteral("read"), file.errorString());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void reportFailure(const QString& path, const QString& verb, const QString& reason) {
+    platform::showMessageBox(QStringLiteral("The file \u201C%1\u201D could not be %2: %3")
+                                 .arg(displayName(path), verb, reason));
+}
+
+} // namespace DocumentFiles

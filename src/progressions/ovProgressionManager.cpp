@@ -1,0 +1,136 @@
+#include "ovProgressionManager.h"
+#include "Exceptions.h"
+#include "Log.h"
+#include "MessageHook.h"
+#include "PlistAccess.h"
+#include "ovPrefsLayer.h"
+#include "plst_ArrayProperty.h"
+#include "plst_PropertyList.h"
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ovProgressionManager {
+
+QList<ovProgressionPtr> Progressions;
+
+namespace {
+
+const QString kKey = QStringLiteral("progressions");
+
+struct LoadState {
+    QStringList dropped;
+    // Set when the stored list held something we could not read: the preference file still
+    // has it, and must be copied aside before a save replaces it.
+    bool keepAsideBeforeSave = false;
+};
+
+LoadState& loadState() {
+    static LoadState s;
+    return s;
+}
+
+// Copies the preference file next to itself under a new name; true when a copy exists.
+bool keepPreferenceFileAside() {
+    const QString path = ovPrefsLayer::prefsFilePath();
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copy = path + QStringLiteral(".kept-") + stamp;
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = path + QStringLiteral(".kept-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::copy(path, copy))
+        return false;
+    platform::showMessageBox(
+        QStringLiteral("Some stored progressions could not be read and are no longer kept. A "
+                       "copy of the preference file that still holds them was saved as "
+                       "\u201C%1\u201D.")
+            .arg(QFileInfo(copy).fileName()));
+    return true;
+}
+
+void checkPosition(int index, const char* what) {
+    if (index < 0 || index >= Progressions.size())
+        throw platform::OutOfBoundsException(std::string(what) +
+                                             ": position outside the progression list");
+}
+
+} // namespace
+
+bool addProgression(const ovProgressionPtr& p) {
+    Progressions.append(p);
+    return writeToPrefs();
+}
+
+bool deleteProgression(int index) {
+    checkPosition(index, "deleteProgression");
+    Progressions.removeAt(index);
+    return writeToPrefs();
+}
+
+bool moveProgression(int from, int to) {
+    checkPosition(from, "moveProgression");
+    checkPosition(to, "moveProgression");
+    Progressions.move(from, to);
+    return writeToPrefs();
+}
+
+bool writeToPrefs() {
+    auto array = std::make_shared<plst_ArrayProperty>();
+    for (const ovProgressionPtr& p : Progressions)
+        if (p)
+            array->Append(plst_Node(p->toDict()));
+    LoadState& state = loadState();
+    if (state.keepAsideBeforeSave) {
+        if (!keepPreferenceFileAside()) {
+            platform::showMessageBox(QStringLiteral(
+                "The progressions were not saved: the preference file holds progressions that "
+                "could not be read, and no copy of it could be made."));
+            return false;
+        }
+        state.keepAsideBeforeSave = false;
+    }
+    ovPrefsLayer::preferences()->Add(kKey, plst_Node(array));
+    if (!ovPrefsLayer::writePrefs()) {
+        platform::showMessageBox(
+            QStringLiteral("The progressions could not be saved to the preference file."));
+        return false;
+    }
+    return true;
+}
+
+void loadFromPrefs() {
+    LoadState& state = loadState();
+    state = LoadState{};
+    Progressions.clear();
+    const std::shared_ptr<plst_PropertyList> prefs = ovPrefsLayer::preferences();
+    if (!prefs || !prefs->HasKey(kKey))
+        return;
+    const auto array = std::dynamic_pointer_cast<plst_ArrayProperty>(prefs->GetItem(kKey));
+    if (!array) {
+        state.dropped << QStringLiteral("the stored progressions are not a list");
+    } else {
+        for (int i = 1; i <= array->Count(); ++i) {
+            try {
+                Progressions.append(std::make_shared<ovProgression>(
+                    PlistAccess::as<plst_DictProperty>(array->GetItem(i), kKey)));
+            } catch (const std::exception& e) {
+                state.dropped << QStringLiteral("%1: %2").arg(i).arg(QString::fromUtf8(e.what()));
+            } catch (...) {
+                state.dropped << QStringLiteral("%1: unreadable").arg(i);
+            }
+        }
+    }
+    if (!state.dropped.isEmpty()) {
+        state.keepAsideBeforeSave = true;
+        for (const QString& line : state.dropped)
+            platform::warningLog(QStringLiteral("stored progression left out (") + line +
+                                 QLatin1Char(')'));
+    }
+}
+
+QStringList droppedAtLoad() {
+    return loadState().dropped;
+}
+
+} // namespace ovProgressionManager

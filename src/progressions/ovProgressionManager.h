@@ -1,0 +1,65 @@
+#pragma once
+// The user's one list of progressions, kept in the preference tree under "progressions" and
+// written to the preference file after every change; and the documents progressions are
+// imported from and exported to. Dialogs and the editor refresh go through ovFileDialogs;
+// failures are told to the user through platform::showMessageBox and never end the program.
+#include "ovProgression.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ovProgressionManager {
+
+// Every progression the user has, in the order of the editor's list.
+extern QList<ovProgressionPtr> Progressions;
+
+// Appends p and saves.
+bool addProgression(const ovProgressionPtr& p);
+// Removes the progression at index and saves; throws platform::OutOfBoundsException for an
+// index outside the list, before anything changes.
+bool deleteProgression(int index);
+// Moves the progression at `from` to `to` of the list without it, then saves. Both must lie in
+// 0..count-1; otherwise throws platform::OutOfBoundsException and nothing changes.
+bool moveProgression(int from, int to);
+
+// Stores the whole list under "progressions" and writes the preference file. Returns whether
+// the file was written; a failure is told to the user and the list stays in memory.
+bool writeToPrefs();
+// Rebuilds the list from the preference tree. An element that cannot be read is left out and
+// the others are kept; the preference file is then copied aside before the next save drops
+// the bad element. Never throws.
+void loadFromPrefs();
+// The elements loadFromPrefs left out, as "position: reason" texts (for the log and tests).
+QStringList droppedAtLoad();
+
+// Native documents (".ovprog").
+QByteArray nativeDocument(const ovProgression& p);
+void exportProgressionNative(const ovProgression& p);
+void importNativeProgression();
+// Reads the document, adds its progression and, when refresh is set, refills the editor's
+// list. Returns whether a progression was added; on failure tells the user and adds nothing.
+bool loadOVProg(const QString& path, bool refresh);
+
+// Exports, each through the save dialog; a failure is told to the user.
+void exportProgressionText(const ovProgression& p);
+void exportProgressionMusicXML(const ovProgression& p);
+void exportProgressionMIDI(const ovProgression& p);
+
+// ChordPro import.
+void importChordPro();
+// Builds a progression from ChordPro bytes (UTF-8, or Latin-1 when they are not valid UTF-8),
+// adds it and shows it in the editor.
+ovProgressionPtr loadChordPro(const QByteArray& bytes);
+ovProgressionPtr loadChordPro(const QString& text);
+// The progression loadChordPro adds, built without adding it.
+ovProgressionPtr chordProProgression(const QString& text);
+// The text of ChordPro bytes: UTF-8 when valid, else Latin-1; control characters other than
+// tab and line breaks are dropped.
+QString chordProText(const QByteArray& bytes);
+QString cpGetTitle(const QString& text);
+QString cpGetComposer(const QString& text);
+QStringList cpGetChordStrings(const QString& text);
+// The chord a ChordPro chord name denotes (inversion 0, octave 4), or nullptr.
+ovChordPtr cpInterpretChord(const QString& s);
+
+} // namespace ovProgressionManager

@@ -1,0 +1,63 @@
+// The native document: one progression in an XML property list (".ovprog").
+#include "DocumentFiles.h"
+#include "FileDialogs.h"
+#include "FileTypes.h"
+#include "PlistAccess.h"
+#include "ovProgressionManager.h"
+#include "plst_PropertyList.h"
+
+namespace ovProgressionManager {
+
+QByteArray nativeDocument(const ovProgression& p) {
+    plst_PropertyList document;
+    document.Add(QStringLiteral("savedProgression"), plst_Node(p.toDict()));
+    document.Add(QStringLiteral("versionMadeFrom"), QStringLiteral(ORVELLA_VERSION));
+    return document.GetXMLString().toUtf8();
+}
+
+void exportProgressionNative(const ovProgression& p) {
+    const std::optional<QString> path =
+        DocumentFiles::chooseExportFile(p.getTitle(), FileTypes::nativeSaveType());
+    if (path)
+        DocumentFiles::writeFile(*path, nativeDocument(p));
+}
+
+void importNativeProgression() {
+    if (const std::optional<QString> path =
+            DocumentFiles::chooseImportFile(FileTypes::nativeOpenType()))
+        loadOVProg(*path, true);
+}
+
+bool loadOVProg(const QString& path, bool refresh) {
+    if (path.isEmpty())
+        return false;
+    const std::optional<QByteArray> bytes = DocumentFiles::readFile(path);
+    if (!bytes)
+        return false;
+    ovProgressionPtr progression;
+    try {
+        QString error;
+        const plst_PropertyList document = plst_PropertyList::fromUtf8(*bytes, &error);
+        if (!error.isEmpty()) {
+            DocumentFiles::reportFailure(
+                path, QStringLiteral("imported"),
+                QStringLiteral("it is not a property list (%1)").arg(error));
+            return false;
+        }
+        progression = std::make_shared<ovProgression>(
+            PlistAccess::as<plst_DictProperty>(document.GetItem(QStringLiteral("savedProgression")),
+                                               QStringLiteral("savedProgression")));
+    } catch (const std::exception& e) {
+        DocumentFiles::reportFailure(path, QStringLiteral("imported"),
+                                     QStringLiteral("it holds no readable progression (%1)")
+                                         .arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+    addProgression(progression);
+    const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
+    if (refresh && dialogs.refreshEditor)
+        dialogs.refreshEditor();
+    return true;
+}
+
+} // namespace ovProgressionManager
