@@ -1,0 +1,10 @@
+#include "BQButtonBar.h"
+#include "ControlPictures.h"
+#include <QPainter>
+
+BQButtonBar::BQButtonBar(QWidget* parent) : QWidget(parent) {}
+
+void BQButtonBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(QRect(0, 0, width(), kBarHeight), ControlPictures::BottomBar());
+}

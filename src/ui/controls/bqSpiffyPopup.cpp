@@ -1,0 +1,87 @@
+#include "bqSpiffyPopup.h"
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+namespace {
+// Where a row's exact text is kept; the shown text leaves out control characters.
+constexpr int kExactTextRole = Qt::UserRole + 1;
+const QString kSeparatorText = QStringLiteral("-");
+
+QString shownText(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return text.trimmed();
+}
+} // namespace
+
+bqSpiffyPopup::bqSpiffyPopup(QWidget* parent) : QComboBox(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT Change(); });
+}
+
+void bqSpiffyPopup::AddRow(const QString& text) {
+    if (text == kSeparatorText)
+        return AddSeparator();
+    addItem(shownText(text));
+    setItemData(count() - 1, text, kExactTextRole);
+}
+
+void bqSpiffyPopup::AddSeparator() {
+    insertSeparator(count());
+}
+
+void bqSpiffyPopup::DeleteAllRows() {
+    clear();
+}
+
+bool bqSpiffyPopup::isSeparator(int row) const {
+    return itemData(row, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
+}
+
+QString bqSpiffyPopup::List(int row) const {
+    if (row < 0 || row >= count())
+        return QString();
+    if (isSeparator(row))
+        return kSeparatorText;
+    const QVariant exact = itemData(row, kExactTextRole);
+    return exact.isValid() ? exact.toString() : itemText(row);
+}
+
+void bqSpiffyPopup::jumpTo(const QString& text) {
+    // The count is read on every pass: a Change handler may alter the rows.
+    for (int i = 0; i <= count() - 1; ++i)
+        if (List(i) == text)
+            setCurrentIndex(i);
+}
+
+void bqSpiffyPopup::step(int index, int direction) {
+    const int n = count();
+    int i = index;
+    // At most one lap, so a popup of separators only (or none) cannot loop.
+    for (int tries = 0; tries < n; ++tries) {
+        i += direction;
+        if (i < 0 || i >= n)
+            i = direction < 0 ? n - 1 : 0;
+        if (List(i) != kSeparatorText) {
+            setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void bqSpiffyPopup::moveUp(int index) {
+    step(index, -1);
+}
+
+void bqSpiffyPopup::moveDown(int index) {
+    step(index, +1);
+}
+
+void bqSpiffyPopup::keyPressEvent(QKeyEvent* e) {
+    e->ignore();
+}
+
+void bqSpiffyPopup::wheelEvent(QWheelEvent* e) {
+    e->ignore();
+}
