@@ -8,8 +8,12 @@ namespace {
 std::atomic<bool> enabled{false};
 }
 
-void setDebugLogEnabled(bool on) { enabled = on; }
-bool debugLogEnabled() { return enabled; }
+void setDebugLogEnabled(bool on) {
+    enabled = on;
+}
+bool debugLogEnabled() {
+    return enabled;
+}
 
 void debugLog(const QString& line) {
     if (enabled)

@@ -84,6 +84,8 @@ QString numberText(double value) {
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 
-QString numberText(std::int64_t value) { return QString::number(static_cast<long long>(value)); }
+QString numberText(std::int64_t value) {
+    return QString::number(static_cast<long long>(value));
+}
 
 } // namespace platform

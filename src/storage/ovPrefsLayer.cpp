@@ -1,32 +1,198 @@
-// Temporary in-memory store so that the layers above can build before the property-list
-// document lands; replaced by the real store.
 #include "ovPrefsLayer.h"
-#include <QHash>
-#include <QVariant>
+#include "platform/Log.h"
+#include "platform/MessageHook.h"
+#include "plst_BooleanProperty.h"
+#include "plst_IntegerProperty.h"
+#include "plst_StringProperty.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace ovPrefsLayer {
 namespace {
-QHash<QString, QVariant>& store() {
-    static QHash<QString, QVariant> s;
+
+struct Store {
+    std::shared_ptr<plst_PropertyList> document = std::make_shared<plst_PropertyList>();
+    bool loaded = false;
+    // Set when a file exists that could be neither read nor set aside: writing would destroy
+    // the user's settings, so this session keeps them in memory only.
+    bool writesBlocked = false;
+    // The user hears about failed writes once until a write succeeds again.
+    bool writeFailureShown = false;
+};
+
+Store& store() {
+    static Store s;
     return s;
 }
-template <typename T> T get(const QString& key, const T& def) {
-    auto it = store().find(key);
-    if (it == store().end() || !it->canConvert<T>()) {
-        store().insert(key, QVariant::fromValue(def));
-        return def;
-    }
-    return it->value<T>();
+
+template <typename Node, typename T, typename Read>
+T get(const QString& key, const T& defaultValue, Read read) {
+    plst_PropertyList& prefs = *store().document;
+    if (!prefs.HasKey(key))
+        prefs.Add(key, defaultValue);
+    const plst_Node node = prefs.GetItem(key);
+    if (const auto* typed = dynamic_cast<const Node*>(node.get()))
+        return read(*typed);
+    // A hand-edited or foreign file may hold another kind of node here; it is left as it is.
+    platform::debugLog(QStringLiteral("preference \"%1\" holds a %2, not a %3; using the default")
+                           .arg(key, node ? node->GetTypeAsString() : QStringLiteral("nothing"),
+                                Node(defaultValue).GetTypeAsString()));
+    return defaultValue;
 }
+
+// A name next to the file that no earlier set-aside copy uses.
+QString asidePath(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate =
+            path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+
+void startEmpty() {
+    store().document = std::make_shared<plst_PropertyList>();
+}
+
+// The file is there but gives no settings: keep it aside so that nothing overwrites it.
+void setAside(const QString& path, const QString& why) {
+    platform::warningLog(
+        QStringLiteral("could not read the preferences file %1: %2").arg(path, why));
+    startEmpty();
+    const QString aside = asidePath(path);
+    if (QFile::rename(path, aside)) {
+        platform::showMessageBox(
+            QStringLiteral("The preferences file \"%1\" could not be read, so Orvella starts with "
+                           "its default settings. The old file was kept as \"%2\".")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+        writePrefs();
+        return;
+    }
+    store().writesBlocked = true;
+    platform::showMessageBox(
+        QStringLiteral("The preferences file \"%1\" could not be read and could not be set aside. "
+                       "Orvella starts with its default settings and leaves the file as it is: "
+                       "settings changed in this session are not saved.")
+            .arg(QDir::toNativeSeparators(path)));
+}
+
+bool writeFailed(const QString& path, const QString& why) {
+    platform::warningLog(
+        QStringLiteral("could not write the preferences file %1: %2").arg(path, why));
+    if (!store().writeFailureShown) {
+        store().writeFailureShown = true;
+        platform::showMessageBox(
+            QStringLiteral("Orvella could not save its preferences to \"%1\" (%2). The settings "
+                           "stay in effect while Orvella runs.")
+                .arg(QDir::toNativeSeparators(path), why));
+    }
+    return false;
+}
+
 } // namespace
 
-int getPrefInteger(const QString& key, int d) { return get<int>(key, d); }
-bool getPrefBoolean(const QString& key, bool d) { return get<bool>(key, d); }
-QString getPrefString(const QString& key, const QString& d) { return get<QString>(key, d); }
-void setPrefInteger(const QString& key, int v) { store().insert(key, v); }
-void setPrefBoolean(const QString& key, bool v) { store().insert(key, v); }
-void setPrefString(const QString& key, const QString& v) { store().insert(key, v); }
-void loadPrefs() {}
-bool writePrefs() { return true; }
+QString prefsFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/org.orvella.Orvella.plist");
+}
+
+std::shared_ptr<plst_PropertyList> preferences() {
+    return store().document;
+}
+
+int getPrefInteger(const QString& key, int defaultValue) {
+    return get<plst_IntegerProperty>(key, defaultValue,
+                                     [](const plst_IntegerProperty& n) { return n.GetValue(); });
+}
+
+bool getPrefBoolean(const QString& key, bool defaultValue) {
+    return get<plst_BooleanProperty>(key, defaultValue,
+                                     [](const plst_BooleanProperty& n) { return n.GetValue(); });
+}
+
+QString getPrefString(const QString& key, const QString& defaultValue) {
+    return get<plst_StringProperty>(
+        key, defaultValue, [](const plst_StringProperty& n) { return n.GetValueAsString(); });
+}
+
+void setPrefInteger(const QString& key, int value) {
+    store().document->Add(key, value);
+}
+void setPrefBoolean(const QString& key, bool value) {
+    store().document->Add(key, value);
+}
+void setPrefString(const QString& key, const QString& value) {
+    store().document->Add(key, value);
+}
+
+void loadPrefs() {
+    Store& s = store();
+    s.loaded = true;
+    s.writesBlocked = false;
+    s.writeFailureShown = false;
+    const QString path = prefsFilePath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        startEmpty();
+        writePrefs();
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setAside(path, file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        const QString why = file.errorString();
+        file.close();
+        setAside(path, why);
+        return;
+    }
+    file.close();
+    QString error;
+    auto document = std::make_shared<plst_PropertyList>(plst_PropertyList::fromUtf8(bytes, &error));
+    if (!error.isEmpty()) {
+        setAside(path, error);
+        return;
+    }
+    s.document = std::move(document);
+}
+
+bool writePrefs() {
+    Store& s = store();
+    const QString path = prefsFilePath();
+    if (!s.loaded) {
+        // Before the file was read, writing would replace it with an empty store.
+        platform::warningLog(QStringLiteral("preferences not written: they were never loaded"));
+        return false;
+    }
+    if (s.writesBlocked) {
+        platform::debugLog(QStringLiteral("preferences kept in memory: the file is left as it is"));
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return writeFailed(path, QStringLiteral("the folder %1 cannot be made").arg(folder));
+    // QSaveFile writes a temporary file and renames it over the old one only when every byte
+    // is on disk, so a crash or a full disk leaves the previous file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailed(path, file.errorString());
+    const QByteArray bytes = s.document->GetXMLString().toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return writeFailed(path, why);
+    }
+    if (!file.commit())
+        return writeFailed(path, file.errorString());
+    s.writeFailureShown = false;
+    return true;
+}
 
 } // namespace ovPrefsLayer

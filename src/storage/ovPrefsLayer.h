@@ -1,7 +1,9 @@
 #pragma once
 // The program's one settings store: typed getters that insert their default when a key is
 // absent, setters that change memory only, and the load and write of the preference file.
+#include "plst_PropertyList.h"
 #include <QString>
+#include <memory>
 
 namespace ovPrefsLayer {
 
@@ -17,5 +19,12 @@ void setPrefString(const QString& key, const QString& value);
 void loadPrefs();
 // Writes the whole store to the preference file atomically; false when the write failed.
 bool writePrefs();
+
+// The preference document (the application object's Preferences). Never null: an empty
+// document before loadPrefs, afterwards the one loadPrefs made.
+std::shared_ptr<plst_PropertyList> preferences();
+
+// Where the preference file lives: the XDG config folder, "org.orvella.Orvella.plist".
+QString prefsFilePath();
 
 } // namespace ovPrefsLayer

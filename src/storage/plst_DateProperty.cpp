@@ -1,0 +1,35 @@
+#include "plst_DateProperty.h"
+
+namespace {
+QString padded(int value, int width) {
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+} // namespace
+
+QString plst_DateProperty::GetValueAsString() const {
+    return myDate ? myDate->sqlText() : QString();
+}
+
+bool plst_DateProperty::SetValue(const QString& text) {
+    QString sql = text;
+    sql.replace(QLatin1Char('T'), QLatin1Char(' '));
+    sql.remove(QLatin1Char('Z'));
+    myDate = platform::Date::now();
+    return myDate->setSqlText(sql);
+}
+
+QString plst_DateProperty::xmlText() const {
+    if (!myDate)
+        return QString();
+    const platform::Date& d = *myDate;
+    return padded(d.year, 4) + QLatin1Char('-') + padded(d.month, 2) + QLatin1Char('-') +
+           padded(d.day, 2) + QLatin1Char('T') + padded(d.hour, 2) + QLatin1Char(':') +
+           padded(d.minute, 2) + QLatin1Char(':') + padded(d.second, 2) + QLatin1Char('Z');
+}
+
+void plst_DateProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int) const {
+    out += QLatin1StringView("<date>");
+    out += xmlText();
+    out += QLatin1StringView("</date>");
+    recordWritten(visited);
+}

@@ -1,0 +1,7 @@
+#include "plst_StringProperty.h"
+#include "plst_XmlText.h"
+
+void plst_StringProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int) const {
+    plst_XmlText::appendTextElement(out, QLatin1StringView("string"), myValue);
+    recordWritten(visited);
+}
