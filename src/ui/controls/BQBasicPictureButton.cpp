@@ -1,11 +1,6 @@
 #include "BQBasicPictureButton.h"
-#include <QMouseEvent>
 
-BQBasicPictureButton::BQBasicPictureButton(QWidget* parent) : DrawnButton(parent) {}
-
-void BQBasicPictureButton::redraw() {
-    showFace(false);
-}
+BQBasicPictureButton::BQBasicPictureButton(QWidget* parent) : PressReportingButton(parent) {}
 
 QPixmap BQBasicPictureButton::face(bool pressed) const {
     if (pressed)
@@ -13,18 +8,8 @@ QPixmap BQBasicPictureButton::face(bool pressed) const {
     return isEnabled() ? upPicEnabled : upPicDisabled;
 }
 
-void BQBasicPictureButton::mousePressEvent(QMouseEvent* e) {
-    if (!isClick(e))
-        return e->ignore();
-    showFace(true);
-    Q_EMIT MouseDown();
-}
-
-void BQBasicPictureButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (!isClick(e))
-        return e->ignore();
-    redraw();
+void BQBasicPictureButton::releasedAt(const QPoint& p) {
     Q_EMIT MouseUp();
-    if (strictlyInside(e->position().toPoint(), size()))
+    if (strictlyInside(p, size()))
         Q_EMIT Action();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A push button drawn from three pictures its owner supplies: pressed, resting while enabled
-// and resting while disabled.
-#include "DrawnButton.h"
+// and resting while disabled. MouseDown on every press, MouseUp on every release wherever it
+// happens, then Action when the release was strictly inside.
+#include "PressReportingButton.h"
 
-class BQBasicPictureButton : public DrawnButton {
+class BQBasicPictureButton : public PressReportingButton {
     Q_OBJECT
 public:
     explicit BQBasicPictureButton(QWidget* parent = nullptr);
@@ -12,19 +13,10 @@ public:
     QPixmap upPicEnabled;
     QPixmap upPicDisabled;
 
-    // Shows the resting picture for the current enabled state.
-    void redraw();
-
 Q_SIGNALS:
-    // A release strictly inside; raised after MouseUp.
     void Action();
-    // Every press, after the pressed picture is drawn.
-    void MouseDown();
-    // Every release, wherever it happens, after the resting picture is drawn.
-    void MouseUp();
 
 protected:
     QPixmap face(bool pressed) const override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    void releasedAt(const QPoint& p) override;
 };

@@ -6,11 +6,7 @@
 
 using namespace ControlPictures;
 
-ovToolboxButton::ovToolboxButton(QWidget* parent) : DrawnButton(parent) {}
-
-void ovToolboxButton::redraw() {
-    showFace(false);
-}
+ovToolboxButton::ovToolboxButton(QWidget* parent) : PressReportingButton(parent) {}
 
 QPixmap ovToolboxButton::face(bool pressed) const {
     if (ControlArt::isLeopard())
@@ -20,20 +16,9 @@ QPixmap ovToolboxButton::face(bool pressed) const {
 }
 
 void ovToolboxButton::mousePressEvent(QMouseEvent* e) {
-    if (!isClick(e))
-        return e->ignore();
-    showFace(true);
-    Q_EMIT MouseDown();
-    // A menu opened by the handler takes the release for itself; once it has closed with the
-    // mouse already up, no release will come here, so the resting face returns now.
-    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+    PressReportingButton::mousePressEvent(e);
+    // A menu opened by the MouseDown handler takes the release for itself; once it has closed
+    // with the mouse already up no release comes here, so the resting face returns now.
+    if (e->isAccepted() && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
         redraw();
-}
-
-void ovToolboxButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (!isClick(e))
-        return e->ignore();
-    redraw();
-    if (strictlyInside(e->position().toPoint(), size()))
-        Q_EMIT MouseUp();
 }
