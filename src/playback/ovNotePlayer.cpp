@@ -2,6 +2,7 @@
 
 #include "Synthesizer.h"
 #include "ovArpTimer.h"
+#include "ovPrefKeys.h"
 #include "ovPrefsLayer.h"
 #include "ovSilenceTimer.h"
 #include "platform/Log.h"
@@ -29,7 +30,9 @@ void ovNotePlayer::playChord(const ovChordPtr& chord, int duration) {
 }
 
 void ovNotePlayer::playKey(int key, int octave) {
-    PlayNote(key + getBase(octave), ovPrefsLayer::getPrefInteger(QStringLiteral("velocity"), 110));
+    PlayNote(key + getBase(octave),
+             ovPrefsLayer::getPrefInteger(QString::fromLatin1(ovPrefKeys::velocity),
+                                          ovPrefKeys::velocityDefault));
 }
 
 void ovNotePlayer::silenceKey(int key, int octave) {

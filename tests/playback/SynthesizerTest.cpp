@@ -1,0 +1,200 @@
+// The real synthesizer, rendered into buffers without an audio device: chords sound and die
+// away, keys sound at their pitch, and a missing SoundFont leaves the program silent.
+#include "Synthesizer.h"
+#include "VirtualClock.h"
+#include "ovNotePlayer.h"
+#include "ovPrefsLayer.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+constexpr int SampleRate = 48000;
+
+std::vector<float> render(Synthesizer& synth, double seconds) {
+    const int frames = int(seconds * SampleRate);
+    std::vector<float> left(frames), right(frames);
+    synth.render(left.data(), right.data(), frames);
+    for (int i = 0; i < frames; ++i)
+        left[i] = 0.5f * (left[i] + right[i]);
+    return left;
+}
+
+double rms(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
+    to = std::min(to, s.size());
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(s[i]) * s[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+// The fundamental by autocorrelation: the shortest lag whose correlation comes close to the
+// best one, so a strong second harmonic does not halve the period and longer lags that are
+// whole multiples of it do not double it.
+double fundamentalHz(const std::vector<float>& s, size_t from, size_t length) {
+    const int minLag = SampleRate / 1500, maxLag = SampleRate / 50;
+    std::vector<double> r(maxLag + 2, 0.0);
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) {
+        double ab = 0, aa = 0, bb = 0;
+        for (size_t i = from; i < from + length; ++i) {
+            ab += double(s[i]) * s[i + lag];
+            aa += double(s[i]) * s[i];
+            bb += double(s[i + lag]) * s[i + lag];
+        }
+        r[lag] = ab / std::sqrt(aa * bb + 1e-30);
+    }
+    const double best = *std::max_element(r.begin() + minLag, r.begin() + maxLag + 1);
+    for (int lag = minLag; lag <= maxLag; ++lag) {
+        if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) {
+            const double a = r[lag - 1], b = r[lag], c = r[lag + 1];
+            const double curvature = a - 2 * b + c;
+            const double shift = curvature < 0 ? 0.5 * (a - c) / curvature : 0.0;
+            return SampleRate / (lag + shift);
+        }
+    }
+    return 0;
+}
+
+class RenderedSynth : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Synthesizer::Options options;
+        options.output = Synthesizer::Output::Offline;
+        options.sampleRate = SampleRate;
+        synth = new Synthesizer(options);
+        synth->waitUntilReady(60000);
+    }
+    static void TearDownTestSuite() {
+        delete synth;
+        synth = nullptr;
+    }
+    void SetUp() override {
+        if (synth->state() != Synthesizer::State::Ready)
+            GTEST_SKIP() << "no General MIDI SoundFont installed (fluid-soundfont-gm)";
+        ovPrefsLayer::setPrefInteger("velocity", 110);
+        player = std::make_unique<ovNotePlayer>(std::shared_ptr<Synthesizer>(synth, [](auto*) {}),
+                                                &clock);
+        player->setInstrument(1);
+        player->superSilence();
+        render(*synth, 6.0); // whatever an earlier test left dies away
+    }
+
+    static Synthesizer* synth;
+    VirtualClock clock;
+    std::unique_ptr<ovNotePlayer> player;
+};
+Synthesizer* RenderedSynth::synth = nullptr;
+
+TEST_F(RenderedSynth, ChordSoundsAndDiesAwayAfterItsSilenceTimer) {
+    EXPECT_LT(rms(render(*synth, 0.1)), 1e-5) << "quiet before the chord";
+    player->playChord(std::make_shared<ovChord>(1, "Major 7", 0, 4), 500);
+    EXPECT_EQ(synth->activeVoiceCount() > 0, true);
+    const double playing = rms(render(*synth, 0.4));
+    EXPECT_GT(playing, 1e-3);
+
+    clock.advance(500); // the silence timer ends every note
+    const std::vector<float> after = render(*synth, 5.0);
+    const size_t tail = after.size() - SampleRate / 10;
+    EXPECT_LT(rms(after, tail), playing / 1000) << "still sounding long after the note offs";
+    EXPECT_EQ(synth->activeVoiceCount(), 0);
+}
+
+TEST_F(RenderedSynth, KeySoundsAtItsPitch) {
+    struct Case {
+        int instrument, key, octave;
+        double hz;
+    } cases[] = {
+        {1, 10, 4, 220.0},  // piano, A below middle C (MIDI 57)
+        {1, 1, 5, 261.63},  // piano, middle C (MIDI 60)
+        {74, 22, 4, 440.0}, // flute, A above middle C (MIDI 69)
+        {33, 3, 3, 73.42},  // acoustic bass, D2 (MIDI 38)
+    };
+    for (const Case& c : cases) {
+        player->setInstrument(c.instrument);
+        player->playKey(c.key, c.octave);
+        const std::vector<float> s = render(*synth, 0.6);
+        player->silenceKey(c.key, c.octave);
+        render(*synth, 3.0);
+        const double hz = fundamentalHz(s, SampleRate / 5, 8192);
+        EXPECT_NEAR(hz, c.hz, c.hz * 0.02)
+            << "instrument " << c.instrument << " key " << c.key << " octave " << c.octave;
+    }
+}
+
+TEST_F(RenderedSynth, NotesOutsideTheMidiRangeAreDropped) {
+    struct Case {
+        int note, velocity;
+        bool sounds;
+    } cases[] = {{-1, 100, false}, {128, 100, false}, {60, 0, false},
+                 {60, 500, true},  {60, -5, true},    {0, 127, true}};
+    for (const Case& c : cases) {
+        player->PlayNote(c.note, c.velocity);
+        EXPECT_EQ(synth->activeVoiceCount() > 0, c.sounds)
+            << "note " << c.note << " velocity " << c.velocity;
+        player->silence();
+        render(*synth, 3.0);
+    }
+}
+
+TEST_F(RenderedSynth, PercussionFromAnotherThread) {
+    std::thread metronome([] {
+        NotePlayer(std::shared_ptr<Synthesizer>(synth, [](auto*) {})).playPercussion(37, 120);
+    });
+    metronome.join();
+    EXPECT_GT(rms(render(*synth, 0.2)), 1e-3);
+}
+
+TEST(SynthesizerWithoutSoundFont, RunsSilently) {
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("broken.sf2");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a SoundFont");
+    file.close();
+
+    Synthesizer::Options options;
+    options.output = Synthesizer::Output::Offline;
+    options.soundFonts = {dir.filePath("missing.sf2"), broken};
+    Synthesizer synth(options);
+    EXPECT_FALSE(synth.waitUntilReady(10000));
+    EXPECT_EQ(synth.state(), Synthesizer::State::NoSoundFont);
+
+    ovNotePlayer player(std::shared_ptr<Synthesizer>(&synth, [](auto*) {}), nullptr);
+    player.setInstrument(20);
+    player.playChord(std::make_shared<ovChord>(1, "Major", 0, 4), 0);
+    player.playPercussion(37, 100);
+    EXPECT_EQ(synth.activeVoiceCount(), 0);
+    std::vector<float> left(4800, 1.0f), right(4800, 1.0f);
+    synth.render(left.data(), right.data(), 4800);
+    const auto [low, high] = std::minmax_element(left.begin(), left.end());
+    EXPECT_LT(std::max(-*low, *high), 1e-6f);
+    EXPECT_TRUE(synth.soundFontPath().isEmpty());
+}
+
+TEST(SoundFontSearch, PrefersTheGeneralMidiSets) {
+    QTemporaryDir user, system;
+    auto touch = [](const QTemporaryDir& d, const char* name) {
+        QFile f(d.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return d.filePath(name);
+    };
+    const QString other = touch(user, "Aaa.sf2");
+    touch(user, "notes.txt");
+    const QString tim = touch(user, "TimGM6mb.sf2");
+    const QString fluid = touch(system, "FluidR3_GM.sf2");
+    const QString zed = touch(system, "zed.SF2");
+    // The system default is a link to one of the sets; it is tried once, under its best name.
+    ASSERT_TRUE(QFile::link(fluid, system.filePath("default-GM.sf2")));
+    QFile::link(system.filePath("gone.sf2"), user.filePath("dangling.sf2"));
+
+    EXPECT_EQ(Synthesizer::findSoundFonts({user.path(), system.path(), user.filePath("none")}),
+              QStringList({fluid, tim, other, zed}));
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The chord player's note and silence sequences, timed by a virtual clock and recorded in
+// place of the synthesizer.
+#include "ovNotePlayer.h"
+#include "VirtualClock.h"
+#include "ovArpTimer.h"
+#include "ovPrefsLayer.h"
+#include "ovSilenceTimer.h"
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingPlayer : public ovNotePlayer {
+public:
+    explicit RecordingPlayer(VirtualClock& clock) : ovNotePlayer(nullptr, &clock), myClock(clock) {}
+
+    void PlayNote(int note, int velocity) override {
+        myNotes.push_back({myClock.now(), note, velocity});
+    }
+
+    // "t:on n v" per started note, "t:off n" per ended note, and "t:silence" for a run of note
+    // offs over all 128 notes in order.
+    QStringList log() const {
+        QStringList out;
+        for (size_t i = 0; i < myNotes.size();) {
+            if (isSilence(i)) {
+                out << QStringLiteral("%1:silence").arg(myNotes[i].time);
+                i += 128;
+                continue;
+            }
+            const Played& p = myNotes[i++];
+            out << (p.velocity > 0
+                        ? QStringLiteral("%1:on %2 %3").arg(p.time).arg(p.note).arg(p.velocity)
+                        : QStringLiteral("%1:off %2").arg(p.time).arg(p.note));
+        }
+        return out;
+    }
+    void clearLog() { myNotes.clear(); }
+
+private:
+    struct Played {
+        long long time;
+        int note;
+        int velocity;
+    };
+    bool isSilence(size_t from) const {
+        if (myNotes.size() - from < 128)
+            return false;
+        for (int n = 0; n < 128; ++n) {
+            const Played& p = myNotes[from + n];
+            if (p.note != n || p.velocity != 0 || p.time != myNotes[from].time)
+                return false;
+        }
+        return true;
+    }
+    VirtualClock& myClock;
+    std::vector<Played> myNotes;
+};
+
+class NotePlayerSequence : public ::testing::Test {
+protected:
+    void SetUp() override { ovPrefsLayer::setPrefInteger("velocity", 110); }
+
+    static ovChordPtr chord(const QString& type, int root = 1, int octave = 4) {
+        return std::make_shared<ovChord>(root, type, 0, octave);
+    }
+
+    VirtualClock clock; // outlives the player and its timers
+    RecordingPlayer player{clock};
+};
+
+TEST_F(NotePlayerSequence, KeyToMidiNote) {
+    struct Case {
+        int key, octave, note;
+    } cases[] = {{1, 4, 48}, {36, 4, 83}, {1, 0, 0}, {36, 7, 119}, {10, 4, 57}};
+    for (const Case& c : cases) {
+        player.clearLog();
+        player.playKey(c.key, c.octave);
+        player.silenceKey(c.key, c.octave);
+        EXPECT_EQ(player.log(), QStringList({QStringLiteral("0:on %1 110").arg(c.note),
+                                             QStringLiteral("0:off %1").arg(c.note)}))
+            << "key " << c.key << " octave " << c.octave;
+    }
+}
+
+TEST_F(NotePlayerSequence, VelocityIsReadForEveryNote) {
+    ovPrefsLayer::setPrefInteger("velocity", 90);
+    player.playChordArpeggio(chord("Major"), 1200, false);
+    clock.advance(300);
+    ovPrefsLayer::setPrefInteger("velocity", 40);
+    clock.advance(300);
+    EXPECT_EQ(player.log(),
+              QStringList({"300:silence", "300:on 48 90", "600:silence", "600:on 52 40"}));
+}
+
+TEST_F(NotePlayerSequence, BlockChordEndsAfterItsLength) {
+    player.playChord(chord("Major 7"), 1200);
+    clock.advance(5000);
+    EXPECT_EQ(player.log(), QStringList({"0:on 48 110", "0:on 52 110", "0:on 55 110", "0:on 59 110",
+                                         "1200:silence"}));
+    EXPECT_TRUE(player.stoppers().empty());
+}
+
+TEST_F(NotePlayerSequence, BlockChordWithoutLengthSoundsUntilSilenced) {
+    player.playChord(chord("Major"), 0);
+    EXPECT_EQ(clock.pending(), 0);
+    clock.advance(10000);
+    EXPECT_EQ(player.log(), QStringList({"0:on 48 110", "0:on 52 110", "0:on 55 110"}));
+}
+
+TEST_F(NotePlayerSequence, EarlierSilenceTimerCutsALaterChord) {
+    player.playChord(chord("Major"), 1200);
+    clock.advanceTo(1000);
+    player.playChord(chord("Minor", 3), 1200);
+    clock.advance(5000);
+    EXPECT_EQ(player.log(),
+              QStringList({"0:on 48 110", "0:on 52 110", "0:on 55 110", "1000:on 50 110",
+                           "1000:on 53 110", "1000:on 57 110", "1200:silence", "2200:silence"}));
+}
+
+TEST_F(NotePlayerSequence, Arpeggios) {
+    struct Case {
+        const char* type;
+        bool hold;
+        QStringList expected;
+    } cases[] = {
+        {"Major",
+         false,
+         {"300:silence", "300:on 48 110", "600:silence", "600:on 52 110", "900:silence",
+          "900:on 55 110", "1200:silence"}},
+        {"Major 7",
+         false,
+         {"240:silence", "240:on 48 110", "480:silence", "480:on 52 110", "720:silence",
+          "720:on 55 110", "960:silence", "960:on 59 110", "1200:silence"}},
+        {"Major",
+         true,
+         {"300:silence", "300:on 48 110", "600:silence", "600:on 52 110", "900:silence",
+          "900:on 55 110", "1200:silence", "1200:on 48 110", "1200:on 52 110", "1200:on 55 110",
+          "2400:silence"}},
+    };
+    for (const Case& c : cases) {
+        VirtualClock caseClock;
+        RecordingPlayer p(caseClock);
+        p.playChordArpeggio(chord(c.type), 1200, c.hold);
+        caseClock.advance(10000);
+        EXPECT_EQ(p.log(), c.expected) << c.type << (c.hold ? " held" : "");
+        EXPECT_EQ(caseClock.pending(), 0) << "the arpeggio timer stops after its last step";
+    }
+}
+
+TEST_F(NotePlayerSequence, ArpeggioPeriodIsRoundedToWholeMilliseconds) {
+    // Five tones in 1000 ms: 166.67 ms per step.
+    player.playChordArpeggio(chord("Major 9"), 1000, false);
+    ASSERT_NE(player.arp(), nullptr);
+    EXPECT_EQ(player.arp()->Period(), 167);
+}
+
+TEST_F(NotePlayerSequence, ChordWithoutTones) {
+    player.playChord(chord("no such type"), 500);
+    player.playChordArpeggio(chord("no such type"), 700, true);
+    clock.advance(5000);
+    EXPECT_EQ(player.log(), QStringList({"500:silence", "700:silence", "1400:silence"}));
+}
+
+TEST_F(NotePlayerSequence, SuperSilenceStopsAHeldArpeggio) {
+    player.playChordArpeggio(chord("Major"), 1200, true);
+    clock.advanceTo(650);
+    player.superSilence();
+    clock.advance(10000);
+    EXPECT_EQ(player.log(), QStringList({"300:silence", "300:on 48 110", "600:silence",
+                                         "600:on 52 110", "650:silence"}));
+    EXPECT_EQ(clock.pending(), 0);
+}
+
+TEST_F(NotePlayerSequence, SuperSilenceStopsPendingSilenceTimers) {
+    player.playChord(chord("Major"), 1200);
+    clock.advanceTo(500);
+    player.superSilence();
+    player.playChord(chord("Minor", 3), 2000);
+    clock.advance(10000);
+    EXPECT_EQ(player.log(),
+              QStringList({"0:on 48 110", "0:on 52 110", "0:on 55 110", "500:silence",
+                           "500:on 50 110", "500:on 53 110", "500:on 57 110", "2500:silence"}));
+}
+
+TEST_F(NotePlayerSequence, NewArpeggioStopsTheOneItReplaces) {
+    player.playChordArpeggio(chord("Major"), 1200, true);
+    clock.advanceTo(400);
+    player.playChordArpeggio(chord("Minor", 3), 800, false);
+    clock.advanceTo(700);
+    player.superSilence();
+    clock.advance(10000);
+    // Neither the replaced arpeggio's steps nor its held chord come back after Stop.
+    EXPECT_EQ(player.log(), QStringList({"300:silence", "300:on 48 110", "600:silence",
+                                         "600:on 50 110", "700:silence"}));
+    EXPECT_EQ(clock.pending(), 0);
+}
+
+TEST_F(NotePlayerSequence, FiredSilenceTimersDoNotAccumulate) {
+    for (int i = 0; i < 200; ++i) {
+        player.playChord(chord("Major"), 500);
+        clock.advance(1000);
+    }
+    EXPECT_TRUE(player.stoppers().empty());
+    player.playChord(chord("Major"), 500);
+    player.playChord(chord("Major"), 800);
+    EXPECT_EQ(player.stoppers().size(), 2u);
+}
+
+} // namespace
