@@ -1,0 +1,128 @@
+#include "EdgeLocks.h"
+#include <QEvent>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace EdgeLocks {
+namespace {
+
+constexpr const char* managerName = "ovEdgeLockManager";
+
+struct Lock {
+    QPointer<QWidget> control;
+    int edges = 0;
+    int right = 0;  // distance to the parent's right edge
+    int bottom = 0; // distance to the parent's bottom edge
+    int left = 0;
+    int top = 0;
+};
+
+// Lives as a child of the container and follows its resizes and its locked children's moves.
+class Manager : public QObject {
+public:
+    explicit Manager(QWidget* container) : QObject(container), m_container(container) {
+        setObjectName(QLatin1String(managerName));
+        container->installEventFilter(this);
+    }
+
+    void add(QWidget* control, int edges) {
+        Lock& l = m_locks[control];
+        l.control = control;
+        l.edges = edges;
+        record(l);
+        control->removeEventFilter(this);
+        control->installEventFilter(this);
+    }
+
+    int edgesOf(const QWidget* control) const {
+        auto it = m_locks.constFind(const_cast<QWidget*>(control));
+        return it == m_locks.constEnd() ? 0 : it->edges;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_container && event->type() == QEvent::Resize) {
+            relayout();
+        } else if (!m_applying && watched != m_container &&
+                   (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            auto it = m_locks.find(static_cast<QWidget*>(watched));
+            if (it != m_locks.end())
+                record(*it);
+        }
+        return false;
+    }
+
+private:
+    void record(Lock& l) {
+        const QRect g = l.control->geometry();
+        l.left = g.x();
+        l.top = g.y();
+        l.right = m_container->width() - (g.x() + g.width());
+        l.bottom = m_container->height() - (g.y() + g.height());
+    }
+
+    void relayout() {
+        m_applying = true;
+        const int w = m_container->width();
+        const int h = m_container->height();
+        for (auto it = m_locks.begin(); it != m_locks.end();) {
+            if (!it->control) {
+                it = m_locks.erase(it);
+                continue;
+            }
+            QRect g = it->control->geometry();
+            if ((it->edges & LockLeft) && (it->edges & LockRight))
+                g.setWidth(std::max(0, w - it->left - it->right));
+            else if (it->edges & LockRight)
+                g.moveLeft(w - it->right - g.width());
+            if ((it->edges & LockTop) && (it->edges & LockBottom))
+                g.setHeight(std::max(0, h - it->top - it->bottom));
+            else if (it->edges & LockBottom)
+                g.moveTop(h - it->bottom - g.height());
+            it->control->setGeometry(g);
+            ++it;
+        }
+        m_applying = false;
+    }
+
+    QWidget* m_container;
+    QHash<QWidget*, Lock> m_locks;
+    bool m_applying = false;
+};
+
+Manager* managerOf(QWidget* container, bool create) {
+    if (!container)
+        return nullptr;
+    auto* m =
+        container->findChild<Manager*>(QLatin1String(managerName), Qt::FindDirectChildrenOnly);
+    if (!m && create)
+        m = new Manager(container);
+    return m;
+}
+
+} // namespace
+
+void lock(QWidget* control, int edges) {
+    if (!control || !control->parentWidget())
+        return;
+    managerOf(control->parentWidget(), true)->add(control, edges);
+}
+
+int locks(const QWidget* control) {
+    if (!control)
+        return 0;
+    Manager* m = managerOf(control->parentWidget(), false);
+    return m ? m->edgesOf(control) : 0;
+}
+
+void placeWidget(QWidget* control, QWidget* parent, const QRect& bounds, int edges) {
+    if (!control)
+        return;
+    if (parent && control->parentWidget() != parent)
+        control->setParent(parent);
+    control->setGeometry(bounds);
+    lock(control, edges);
+}
+
+} // namespace EdgeLocks

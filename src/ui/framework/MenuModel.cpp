@@ -1,0 +1,127 @@
+#include "MenuModel.h"
+#include "FrameworkServices.h"
+#include "ovWindowList.h"
+#include <QAction>
+#include <QMenuBar>
+#include <QWidget>
+
+MenuModel::MenuModel() : MenuItem(QStringLiteral("MenuBar")) {
+    frontWindow = [] { return ovWindowList::frontmost(); };
+}
+
+MenuTarget* MenuModel::target() const {
+    return frontWindow ? dynamic_cast<MenuTarget*>(frontWindow()) : nullptr;
+}
+
+void MenuModel::resetAndRaise(MenuItem* item) {
+    if (!item->isSeparator())
+        item->setEnabled(item->AutoEnable());
+    else
+        item->setEnabled(false);
+    item->EnableMenu();
+    for (int i = 0; i < item->Count(); ++i)
+        resetAndRaise(item->Item(i));
+}
+
+void MenuModel::runEnablingPass() {
+    for (int i = 0; i < Count(); ++i)
+        resetAndRaise(Item(i));
+    for (const auto& enabler : m_enablers)
+        enabler();
+    if (MenuTarget* t = target())
+        t->enableMenuItems();
+}
+
+bool MenuModel::performAction(MenuItem* item) {
+    if (!item)
+        return false;
+    if (item->Action())
+        return true;
+    if (MenuTarget* t = target(); t && t->menuAction(item->Name()))
+        return true;
+    auto it = m_handlers.constFind(item->Name());
+    return it != m_handlers.constEnd() && *it && (*it)();
+}
+
+void MenuModel::bindHandler(const QString& itemName, std::function<bool()> handler) {
+    m_handlers.insert(itemName, std::move(handler));
+}
+
+void MenuModel::addEnabler(std::function<void()> enabler) {
+    m_enablers.append(std::move(enabler));
+}
+
+bool MenuModel::enabledWithParents(const MenuItem* item) const {
+    for (const MenuItem* i = item; i && i != this; i = i->Parent())
+        if (!i->Enabled())
+            return false;
+    return true;
+}
+
+void MenuModel::chooseFromMenu(MenuItem* item) {
+    FrameworkServices::atEventBoundary("menu command", [&] { performAction(item); });
+}
+
+void MenuModel::chooseByShortcut(MenuItem* item) {
+    FrameworkServices::atEventBoundary("menu shortcut", [&] {
+        runEnablingPass();
+        if (enabledWithParents(item))
+            performAction(item);
+    });
+}
+
+void MenuModel::menuAboutToShow() {
+    FrameworkServices::atEventBoundary("menu enabling", [&] { runEnablingPass(); });
+}
+
+static void forEachItem(MenuItem* item, const std::function<void(MenuItem*)>& f) {
+    f(item);
+    for (int i = 0; i < item->Count(); ++i)
+        forEachItem(item->Item(i), f);
+}
+
+void MenuModel::itemAttached(MenuItem* item) {
+    if (item->Parent() == this)
+        for (const auto& bar : m_bars)
+            if (bar)
+                bar->insertAction(Item(IndexOf(item) + 1) ? Item(IndexOf(item) + 1)->action()
+                                                          : nullptr,
+                                  item->action());
+    forEachItem(item, [this](MenuItem* i) {
+        for (const auto& w : m_windows)
+            if (w)
+                w->addAction(i->shortcutAction());
+    });
+}
+
+void MenuModel::itemDetached(MenuItem* item) {
+    if (item->Parent() == this)
+        for (const auto& bar : m_bars)
+            if (bar)
+                bar->removeAction(item->action());
+    forEachItem(item, [this](MenuItem* i) {
+        for (const auto& w : m_windows)
+            if (w)
+                w->removeAction(i->shortcutAction());
+    });
+}
+
+void MenuModel::installShortcuts(QWidget* window) {
+    if (!window || m_windows.contains(window))
+        return;
+    m_windows.removeAll(nullptr);
+    m_windows.append(window);
+    for (int i = 0; i < Count(); ++i)
+        forEachItem(Item(i), [window](MenuItem* it) { window->addAction(it->shortcutAction()); });
+}
+
+QMenuBar* MenuModel::createMenuBar(QWidget* window) {
+    auto* bar = new QMenuBar(window);
+    bar->setNativeMenuBar(false);
+    for (int i = 0; i < Count(); ++i)
+        bar->addAction(Item(i)->action());
+    m_bars.removeAll(nullptr);
+    m_bars.append(bar);
+    installShortcuts(window);
+    return bar;
+}

@@ -1,0 +1,65 @@
+#include "MiniDialogSheet.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace EdgeLocks;
+
+namespace {
+
+QFont systemFont(int points, bool bold) {
+    QFont f = QApplication::font();
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* messageLabel(const QString& name, const QString& text, const QFont& font) {
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText); // messages may hold any text, never markup
+    label->setStyleSheet(QStringLiteral("color: black"));
+    return label;
+}
+
+} // namespace
+
+MiniDialogSheet::MiniDialogSheet() : bqSpiffyWindow(334, 165, Qt::Dialog) {
+    setObjectName(QStringLiteral("MiniDialogSheet"));
+    setWindowTitle(QStringLiteral("Message"));
+    setShowsMenuBar(false);
+    setZoomIcon(false);
+    setContentMinimumSize(64, 64);
+    setContentMaximumSize(32000, 32000);
+
+    ht = place(messageLabel(QStringLiteral("ht"), QStringLiteral("Alert"), systemFont(13, true)),
+               20, 14, 294, 22, LockLeft | LockTop | LockRight);
+    bt = place(
+        messageLabel(QStringLiteral("bt"), QStringLiteral("Message Text"), systemFont(11, false)),
+        20, 37, 294, 76, LockAll);
+    PushButton1 =
+        place(new QPushButton(QStringLiteral("OK")), 245, 125, 69, 20, LockRight | LockBottom);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setFont(systemFont(13, false));
+    PushButton1->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, &MiniDialogSheet::PushButton1_Action);
+}
+
+void MiniDialogSheet::PushButton1_Action() {
+    QPointer<QWidget> after = tocloseafter;
+    close();
+    if (after)
+        after->close();
+}
+
+void MiniDialogSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        PushButton1->click();
+        return;
+    }
+    bqSpiffyWindow::keyPressEvent(event);
+}

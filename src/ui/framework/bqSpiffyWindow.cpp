@@ -1,0 +1,285 @@
+#include "bqSpiffyWindow.h"
+#include "DBCModule.h"
+#include "FrameworkServices.h"
+#include "MenuModel.h"
+#include "WindowMenuItem.h"
+#include "ovPrefsLayer.h"
+#include "ovWindowList.h"
+#include "platform/NumberText.h"
+#include "plst_StringProperty.h"
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <optional>
+
+namespace {
+
+QString positionKey(const QString& prefName) {
+    return QStringLiteral("w-%1-p").arg(prefName);
+}
+QString sizeKey(const QString& prefName) {
+    return QStringLiteral("w-%1-s").arg(prefName);
+}
+
+QString pairText(int a, int b) {
+    return QString::number(a) + QLatin1Char('/') + QString::number(b);
+}
+
+// A stored placement: two whole numbers joined by "/". Anything else (another node type,
+// missing or non-numeric fields) is ignored, so the window keeps its own place.
+std::optional<QPoint> storedPair(const QString& key) {
+    auto prefs = ovPrefsLayer::preferences();
+    if (!prefs || !prefs->HasKey(key))
+        return std::nullopt;
+    auto node = std::dynamic_pointer_cast<plst_StringProperty>(prefs->GetItem(key));
+    if (!node)
+        return std::nullopt;
+    static const QRegularExpression form(QStringLiteral(R"(^\s*([-+]?\d+)\s*/\s*([-+]?\d+)\s*$)"));
+    const QRegularExpressionMatch m = form.match(node->GetValueAsString());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QPoint(platform::toInt32(platform::Val(m.captured(1))),
+                  platform::toInt32(platform::Val(m.captured(2))));
+}
+
+// A window restored to a place no screen shows any longer would be out of reach.
+QPoint reachablePosition(const QRect& content, int barHeight) {
+    const QRect client = content.adjusted(0, -barHeight, 0, 0);
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect shown = client & s->availableGeometry();
+        if (shown.width() >= 40 && shown.height() >= 20)
+            return content.topLeft();
+    }
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return content.topLeft();
+    const QRect avail = primary->availableGeometry();
+    const int left = std::clamp(client.left(), avail.left(),
+                                std::max(avail.left(), avail.right() + 1 - client.width()));
+    const int top = std::clamp(client.top(), avail.top(),
+                               std::max(avail.top(), avail.bottom() + 1 - client.height()));
+    return QPoint(left, top + barHeight);
+}
+
+} // namespace
+
+bqSpiffyWindow::bqSpiffyWindow(int contentWidth, int contentHeight, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    if (MenuModel* model = FrameworkServices::current().menuBar())
+        m_bar = model->createMenuBar(this);
+    resize(contentWidth, contentHeight + barHeight());
+    layoutBar();
+    ovWindowList::track(this);
+}
+
+bqSpiffyWindow::~bqSpiffyWindow() {
+    // A window destroyed without closing must not stay listed.
+    try {
+        MenuModel* bar = FrameworkServices::current().menuBar();
+        if (auto* menu =
+                bar ? dynamic_cast<WindowMenuItem*>(bar->Child(QStringLiteral("WindowMenu")))
+                    : nullptr)
+            menu->RemoveWindowFromMenu(this);
+    } catch (...) {
+    }
+}
+
+int bqSpiffyWindow::barHeight() const {
+    return (m_bar && m_showsBar) ? m_bar->sizeHint().height() : 0;
+}
+
+void bqSpiffyWindow::layoutBar() {
+    const int bh = barHeight();
+    if (m_bar) {
+        m_bar->setVisible(m_showsBar);
+        m_bar->setGeometry(0, 0, width(), bh);
+    }
+    m_content->setGeometry(0, bh, width(), std::max(0, height() - bh));
+}
+
+void bqSpiffyWindow::setShowsMenuBar(bool on) {
+    if (on == m_showsBar)
+        return;
+    const int contentHeight = Height();
+    m_showsBar = on;
+    resize(width(), contentHeight + barHeight());
+    layoutBar();
+}
+
+int bqSpiffyWindow::Left() const {
+    return geometry().x();
+}
+int bqSpiffyWindow::Top() const {
+    return geometry().y() + barHeight();
+}
+int bqSpiffyWindow::Width() const {
+    return width();
+}
+int bqSpiffyWindow::Height() const {
+    return height() - barHeight();
+}
+
+void bqSpiffyWindow::setLeft(int left) {
+    setGeometry(QRect(QPoint(left, geometry().y()), size()));
+}
+
+void bqSpiffyWindow::setTop(int top) {
+    setGeometry(QRect(QPoint(geometry().x(), top - barHeight()), size()));
+}
+
+void bqSpiffyWindow::setWidth(int w) {
+    resize(w, height());
+}
+void bqSpiffyWindow::setHeight(int h) {
+    resize(width(), h + barHeight());
+}
+
+void bqSpiffyWindow::setContentMinimumSize(int w, int h) {
+    setMinimumSize(w, h + barHeight());
+}
+void bqSpiffyWindow::setContentMaximumSize(int w, int h) {
+    setMaximumSize(std::min(w, QWIDGETSIZE_MAX), std::min(h + barHeight(), QWIDGETSIZE_MAX));
+}
+
+void bqSpiffyWindow::setVisible(bool visible) {
+    if (visible && !m_open && !m_opening) {
+        runOpen();
+        return;
+    }
+    QWidget::setVisible(visible);
+}
+
+void bqSpiffyWindow::Show() {
+    if (!m_open) {
+        setVisible(true);
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    else
+        QWidget::setVisible(true);
+    raise();
+    activateWindow();
+    ovWindowList::bringToFront(this);
+}
+
+void bqSpiffyWindow::runOpen() {
+    m_opening = true;
+    try {
+        DBCModule::guarded("Window.Open", [&] {
+            QWidget::setVisible(false);
+            SetPrefSave();
+            restorePlacement();
+            windowMenu().AddWindowToMenu(this);
+            QWidget::setVisible(true);
+            // Qt reports the first show as a move and a resize; only later changes are saved.
+            m_lastPos = QPoint(Left(), Top());
+            m_lastSize = QSize(Width(), Height());
+            m_open = true;
+            m_opening = false;
+            raise();
+            activateWindow();
+            ovWindowList::bringToFront(this);
+            Open();
+        });
+    } catch (...) {
+        m_opening = false;
+        throw;
+    }
+}
+
+void bqSpiffyWindow::restorePlacement() {
+    if (!SavePrefPosition)
+        return;
+    const bool placeable = FrameworkServices::current().windowsCanBePlaced();
+    bool moved = false;
+    if (placeable) {
+        if (auto pos = storedPair(positionKey(PrefName))) {
+            setLeft(pos->x());
+            setTop(pos->y());
+            moved = true;
+        }
+    }
+    if (SavePrefSize) {
+        if (auto size = storedPair(sizeKey(PrefName))) {
+            setWidth(size->x());
+            setHeight(size->y());
+        }
+    }
+    if (moved) {
+        const QPoint p = reachablePosition(QRect(Left(), Top(), Width(), Height()), barHeight());
+        setLeft(p.x());
+        setTop(p.y());
+    }
+}
+
+void bqSpiffyWindow::savePosition() {
+    // Where windows cannot be placed their position reads as nothing real; keep the stored one.
+    if (SavePrefPosition && FrameworkServices::current().windowsCanBePlaced())
+        ovPrefsLayer::setPrefString(positionKey(PrefName), pairText(Left(), Top()));
+}
+
+void bqSpiffyWindow::saveSize() {
+    if (SavePrefSize)
+        ovPrefsLayer::setPrefString(sizeKey(PrefName), pairText(Width(), Height()));
+}
+
+void bqSpiffyWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (!m_open)
+        return;
+    m_open = false;
+    FrameworkServices::atEventBoundary("Window.Close", [&] {
+        windowMenu().RemoveWindowFromMenu(this);
+        if (SavePrefPosition) {
+            savePosition();
+            saveSize();
+        }
+        Close();
+    });
+}
+
+void bqSpiffyWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    const QPoint pos(Left(), Top());
+    if (!m_open || pos == m_lastPos)
+        return;
+    m_lastPos = pos;
+    FrameworkServices::atEventBoundary("Window.Moved", [&] {
+        savePosition();
+        Moved();
+    });
+}
+
+void bqSpiffyWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutBar();
+    const QSize size(Width(), Height());
+    if (!m_open || size == m_lastSize)
+        return;
+    m_lastSize = size;
+    FrameworkServices::atEventBoundary("Window.Resized", [&] {
+        saveSize();
+        Resized();
+    });
+}
+
+void bqSpiffyWindow::enableMenuItems() {
+    if (MenuItem* exportItem = FrameworkServices::current().fileExportProgression())
+        exportItem->setEnabled(false);
+    EnableMenuItems();
+}
+
+bool bqSpiffyWindow::menuAction(const QString& itemName) {
+    auto it = m_menuHandlers.constFind(itemName);
+    return it != m_menuHandlers.constEnd() && *it && (*it)();
+}
+
+void bqSpiffyWindow::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
+    m_menuHandlers.insert(itemName, std::move(handler));
+}
