@@ -7,8 +7,14 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <cstdarg>
+#include <cstdio>
 #include <fluidsynth.h>
+
+// alsa/error.h declares snd_lib_error_set_local outside its extern "C" block.
+extern "C" {
+#include <alsa/asoundlib.h>
+}
 
 namespace {
 
@@ -29,6 +35,18 @@ void routeFluidLog() {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, fluidLog, nullptr);
     });
+}
+
+// ALSA writes its own complaints straight to stderr; while this thread opens the device they
+// go to the debug log, and the one warning below speaks for them.
+void alsaLog(const char* file, int line, const char* function, int, const char* format,
+             va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    platform::debugLog(QStringLiteral("ALSA %1:%2 (%3): %4")
+                           .arg(QString::fromUtf8(file))
+                           .arg(line)
+                           .arg(QString::fromUtf8(function), QString::fromUtf8(text)));
 }
 
 int soundFontRank(const QString& fileName) {
@@ -123,6 +141,7 @@ void Synthesizer::openAudio() {
     const Candidate candidates[] = {{"pulseaudio", myOptions.periods},
                                     {"alsa", std::max(myOptions.periods, 3)}};
     QStringList failures;
+    const snd_local_error_handler_t previousAlsaLog = snd_lib_error_set_local(alsaLog);
     for (const Candidate& c : candidates) {
         fluid_settings_setstr(mySettings, "audio.driver", c.driver);
         fluid_settings_setint(mySettings, "audio.period-size", myOptions.periodFrames);
@@ -134,6 +153,7 @@ void Synthesizer::openAudio() {
             platform::debugLog(QStringLiteral("audio output %1, latency %2 ms")
                                    .arg(myDriverName)
                                    .arg(outputLatencyMs(), 0, 'f', 1));
+            snd_lib_error_set_local(previousAlsaLog);
             return;
         }
         failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.driver),
