@@ -1,1 +1,137 @@
 #include "App.h"
+#include "AppHooks.h"
+#include "ChordBrowserStandIn.h"
+#include "ovChordTypeConstants.h"
+#include "ovMidiPort.h"
+#include "ovPageSetup.h"
+#include "ovPrefsLayer.h"
+#include "ovProgressionManager.h"
+#include "platform/Log.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace {
+
+bool endsWithOvprog(const QString& name) {
+    return name.endsWith(QStringLiteral(".ovprog"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+App* App::instance() {
+    // Never destroyed: windows and the preference store may still reach it while the process
+    // winds down.
+    static App* app = new App;
+    return app;
+}
+
+App::App()
+    : midi(std::make_unique<MidiInput>(
+          [this](int note, int velocity) { routeMidiNote(note, velocity); })) {
+    setObjectName(QStringLiteral("App"));
+}
+
+App::~App() = default;
+
+QString App::versionString() {
+    return QStringLiteral("%1.%2.%3").arg(MajorVersion).arg(MinorVersion).arg(BugVersion);
+}
+
+void App::Event_Open() {
+    if (started)
+        return;
+    // No help book and no system-version test on this platform: every supported system is new
+    // enough.
+    ovPrefsLayer::loadPrefs();
+    prefsLoaded = true;
+    ovProgressionManager::loadFromPrefs();
+    ovChordTypeConstants::loadAllTypes();
+    if (ovPrefsLayer::getPrefBoolean(QStringLiteral("firstRun"), true))
+        firstRun();
+    else
+        normalRun();
+    started = true;
+    const QStringList documents = std::exchange(pendingDocuments, {});
+    for (const QString& path : documents)
+        Event_OpenDocument(path);
+}
+
+void App::firstRun() {
+    // MIDI stays off and the clipboard untouched on this path; the first-run window opens the
+    // chord browser when it finishes.
+    if (AppHooks::registry().showFirstRun)
+        AppHooks::registry().showFirstRun();
+    else
+        openChordBrowser();
+}
+
+void App::normalRun() {
+    setUpMIDI();
+    openChordBrowser();
+    privateCheck();
+}
+
+void App::openChordBrowser() {
+    if (AppHooks::registry().openChordBrowser)
+        AppHooks::registry().openChordBrowser();
+    else
+        ChordBrowserStandIn::instance()->showAndRaise();
+}
+
+void App::Event_Close() {
+    if (!prefsLoaded)
+        return;
+    privateCheck();
+    if (!ovPrefsLayer::writePrefs())
+        platform::warningLog(QStringLiteral("The preference file could not be written."));
+}
+
+void App::openDocuments(const QStringList& paths) {
+    if (!started) {
+        pendingDocuments += paths;
+        return;
+    }
+    for (const QString& path : paths)
+        Event_OpenDocument(path);
+}
+
+void App::Event_OpenDocument(const QString& path) {
+    if (!endsWithOvprog(QFileInfo(path).fileName()))
+        return;
+    AppHooks::run(AppHooks::registry().showProgressionEditor, "progression editor");
+    // The manager tells the user which document failed; nothing is added then.
+    ovProgressionManager::loadOVProg(path, true);
+    AppHooks::run(AppHooks::registry().reloadProgressionList, "progression list");
+}
+
+bool App::Event_HandleAppleEvent(const QString& eventID, const QVariantMap& params) {
+    if (eventID == QLatin1String("shcd")) {
+        const QString root = params.value(QStringLiteral("rtnt")).toString();
+        const QString type = params.value(QStringLiteral("typp")).toString();
+        platform::debugLog(QStringLiteral("applescript: root is ") + root +
+                           QStringLiteral(" and type is ") + type);
+        if (!ovChordTypeConstants::chordIsValid(type))
+            return false;
+        if (!ovChordTypeConstants::keyIsValid(root))
+            return false;
+        const ovChordPtr chord = ovChordTypeConstants::constructChord(root, type);
+        if (AppHooks::registry().showChord)
+            AppHooks::registry().showChord(chord);
+        else
+            ChordBrowserStandIn::instance()->showChord(chord);
+        return true;
+    }
+    if (eventID == QLatin1String("plcd")) {
+        AppHooks::run(AppHooks::registry().playCurrentChord, "play current chord");
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The windows the shell opens or calls but does not build itself (chord browser, progression
+// editor, tool windows, preferences, first-run and about windows, MIDI input, update check).
+// Each of them installs its entry here at start-up; an entry left empty does nothing, except
+// that the chord browser falls back to a plain stand-in window so that the program still runs.
+// Header-only so that any library may fill it in without linking the shell.
+#include "platform/Log.h"
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ovChord;
+
+namespace AppHooks {
+
+struct Registry {
+    // Chord browser: shows MainWindow::instance(); closing it must quit the program.
+    std::function<void()> openChordBrowser;
+    // Makes the chord the browser's active chord, selects root and type, plays nothing.
+    std::function<void(const std::shared_ptr<ovChord>& chord)> showChord;
+    // MainWindow::instance()->playNow(false, -1).
+    std::function<void()> playCurrentChord;
+    // Puts a picture of the browser's keyboard "kk" on the clipboard.
+    std::function<void()> copyKeyboard;
+    // Steps the root popup rootSteps times and the type popup typeSteps times with moveUp.
+    std::function<void(int rootSteps, int typeSteps)> randomChord;
+
+    // Progression editor.
+    std::function<void()> showProgressionEditor;
+    std::function<void()> reloadProgressionList;
+
+    // Tool windows.
+    std::function<void()> showReverseLookup;
+    std::function<void()> showMetronome;
+    std::function<void()> showTempoFinder;
+
+    // Preferences, first-run and about windows.
+    std::function<void()> showPreferences;
+    std::function<void()> showFirstRun;
+    std::function<void()> showAbout;
+
+    // The automatic update check, started when the chord browser opens with "autoupdate" set.
+    std::function<void()> automaticUpdateCheck;
+};
+
+inline Registry& registry() {
+    static Registry hooks;
+    return hooks;
+}
+
+// Runs a hook that takes no arguments; an empty one only leaves a line in the debug log.
+inline void run(const std::function<void()>& hook, const char* what) {
+    if (hook)
+        hook();
+    else
+        platform::debugLog(QStringLiteral("not available yet: ") + QLatin1String(what));
+}
+
+} // namespace AppHooks

@@ -1,0 +1,69 @@
+#include "AppServices.h"
+#include "App.h"
+#include "AppHooks.h"
+#include "DBCModule.h"
+#include "FileDialogs.h"
+#include "MenuBar2.h"
+#include "ovWindowList.h"
+#include "platform/MessageHook.h"
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+MenuModel* AppServices::menuBar() {
+    return MenuBar2::instance();
+}
+
+QWidget* AppServices::miniMsgBox(const QString& headline, const QString& body,
+                                 QWidget* closeAfter) {
+    return FrameworkServices::miniMsgBox(headline, body, closeAfter);
+}
+
+void AppServices::unhandledException(std::exception_ptr e, const char* where) {
+    FrameworkServices::unhandledException(e, where);
+    static bool reporting = false;
+    if (reporting)
+        return;
+    const QString what = DBCModule::ExceptionName(e);
+    const QString place = QString::fromLatin1(where);
+    QTimer::singleShot(0, [what, place] {
+        reporting = true;
+        App::instance()->miniMsgBox(QStringLiteral("An internal error occurred"),
+                                    QStringLiteral("%1 (%2). Orvella goes on; if something looks "
+                                                   "wrong, save your work and restart.")
+                                        .arg(what, place),
+                                    nullptr);
+        reporting = false;
+    });
+}
+
+void AppServices::installAll() {
+    FrameworkServices::install(std::make_shared<AppServices>());
+    platform::setMessageBoxHandler([](const QString& message) {
+        QMessageBox::warning(ovWindowList::frontmost(), QStringLiteral("Orvella"), message);
+    });
+    ovFileDialogs::Handlers dialogs;
+    dialogs.openFile = [](const QString& filter) {
+        return QFileDialog::getOpenFileName(ovWindowList::frontmost(), QString(), QString(),
+                                            filter);
+    };
+    dialogs.saveFile = [](const QString& proposed, const QString& filter) {
+        return QFileDialog::getSaveFileName(ovWindowList::frontmost(), QString(), proposed, filter);
+    };
+    dialogs.confirmOverwrite = [](const QString& path) {
+        return QMessageBox::question(ovWindowList::frontmost(), QStringLiteral("Orvella"),
+                                     QStringLiteral("“%1” already exists. Replace it?")
+                                         .arg(QFileInfo(path).fileName())) == QMessageBox::Yes;
+    };
+    dialogs.showEditor = [] {
+        if (AppHooks::registry().showProgressionEditor)
+            AppHooks::registry().showProgressionEditor();
+    };
+    dialogs.refreshEditor = [] {
+        if (AppHooks::registry().reloadProgressionList)
+            AppHooks::registry().reloadProgressionList();
+    };
+    ovFileDialogs::install(std::move(dialogs));
+}

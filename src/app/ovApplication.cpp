@@ -1,0 +1,61 @@
+#include "ovApplication.h"
+#include "App.h"
+#include "AppServices.h"
+#include "FileTypes.h"
+#include "MenuBar2.h"
+#include "ovQuitSignals.h"
+#include "ovScriptingInterface.h"
+#include "ovSingleInstance.h"
+#include "platform/Log.h"
+#include <cstdio>
+
+ovApplication::ovApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ovApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        FrameworkServices::current().unhandledException(std::current_exception(), "event loop");
+        return false;
+    }
+}
+
+int ovRunProgram(int argc, char** argv) {
+    FileTypes::_Initialize();
+    ovApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvella"));
+    QApplication::setApplicationVersion(App::versionString());
+    QApplication::setOrganizationDomain(QStringLiteral("orvella.org"));
+    QApplication::setDesktopFileName(QStringLiteral("org.orvella.Orvella"));
+    // The chord browser's close quits the program, not the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    ovQuitSignals quitSignals;
+    QObject::connect(&quitSignals, &ovQuitSignals::quitRequested, &qapp, [] {
+        // Behind start-up when it is still queued, so that a quit never races it.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+
+    const QStringList documents = documentArguments(QCoreApplication::arguments());
+    ovSingleInstance single;
+    if (!single.claim()) {
+        if (single.forward(documents))
+            return 0;
+        std::fprintf(stderr, "Orvella is already running, but it did not answer.\n");
+        return 1;
+    }
+
+    App* app = App::instance();
+    AppServices::installAll();
+    MenuBar2::instance();
+    ApplicationAddMenuHandlers();
+
+    ovScriptingInterface scripting;
+    scripting.publish();
+    QObject::connect(&single, &ovSingleInstance::documentsReceived, app, &App::openDocuments);
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, app, &App::Event_Close);
+
+    QMetaObject::invokeMethod(app, &App::Event_Open, Qt::QueuedConnection);
+    app->openDocuments(documents);
+    return QApplication::exec();
+}

@@ -1,0 +1,146 @@
+#include "ovSingleInstance.h"
+#include "ovScriptingInterface.h"
+#include "platform/Log.h"
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+// A document list is a handful of paths; anything longer is not from our program.
+constexpr qint64 maxMessageBytes = 1 << 20;
+} // namespace
+
+ovSingleInstance::ovSingleInstance(const QString& runtimeFolder, QObject* parent)
+    : QObject(parent), folder(runtimeFolder) {
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+ovSingleInstance::~ovSingleInstance() {
+    if (server)
+        server->close();
+}
+
+QString ovSingleInstance::lockPath() const {
+    return QDir(folder).filePath(ovScripting::serviceName + QStringLiteral(".lock"));
+}
+
+QString ovSingleInstance::socketPath() const {
+    return QDir(folder).filePath(ovScripting::serviceName + QStringLiteral(".socket"));
+}
+
+bool ovSingleInstance::claim() {
+    QDir().mkpath(folder);
+    lock = std::make_unique<QLockFile>(lockPath());
+    // Only a lock whose process is gone counts as stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        lock.reset();
+        return false;
+    }
+    server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(socketPath());
+    if (!server->listen(socketPath()))
+        platform::warningLog(QStringLiteral("No document hand-over socket: ") +
+                             server->errorString());
+    connect(server, &QLocalServer::newConnection, this, &ovSingleInstance::acceptConnection);
+    return true;
+}
+
+void ovSingleInstance::acceptConnection() {
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+            if (socket->bytesAvailable() > maxMessageBytes) {
+                socket->abort();
+                return;
+            }
+            if (!socket->canReadLine())
+                return;
+            const QStringList paths = decode(socket->readLine(maxMessageBytes));
+            socket->write("ok\n");
+            socket->flush();
+            socket->disconnectFromServer();
+            if (!paths.isEmpty())
+                Q_EMIT documentsReceived(paths);
+        });
+    }
+}
+
+bool ovSingleInstance::forward(const QStringList& paths, int timeoutMs) {
+    return forwardOverDBus(paths, timeoutMs) || forwardOverSocket(paths, timeoutMs);
+}
+
+bool ovSingleInstance::forwardOverDBus(const QStringList& paths, int timeoutMs) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() ||
+        !bus.interface()->isServiceRegistered(ovScripting::serviceName).value())
+        return false;
+    QDBusInterface running(ovScripting::serviceName, ovScripting::objectPath,
+                           ovScripting::interfaceName, bus);
+    running.setTimeout(timeoutMs);
+    const QDBusMessage answer = running.call(QStringLiteral("OpenDocuments"), paths);
+    return answer.type() == QDBusMessage::ReplyMessage;
+}
+
+bool ovSingleInstance::forwardOverSocket(const QStringList& paths, int timeoutMs) {
+    // The running copy may still be starting: keep trying until the deadline.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
+            socket.write(encode(paths));
+            if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
+                return false;
+            while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
+                   socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
+                ;
+            return socket.readLine(16).startsWith("ok");
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+}
+
+QByteArray ovSingleInstance::encode(const QStringList& paths) {
+    return QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QStringList ovSingleInstance::decode(const QByteArray& line) {
+    const QJsonDocument doc = QJsonDocument::fromJson(line.trimmed());
+    QStringList paths;
+    if (!doc.isArray())
+        return paths;
+    for (const QJsonValue& v : doc.array())
+        if (v.isString())
+            paths << v.toString();
+    return paths;
+}
+
+QStringList documentArguments(const QStringList& arguments) {
+    QStringList paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg.isEmpty() || arg.startsWith(QLatin1Char('-')))
+            continue;
+        const QString local =
+            arg.startsWith(QLatin1String("file:")) ? QUrl(arg).toLocalFile() : arg;
+        if (!local.isEmpty())
+            paths << QFileInfo(local).absoluteFilePath();
+    }
+    return paths;
+}

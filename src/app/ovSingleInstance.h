@@ -1,0 +1,49 @@
+#pragma once
+// One program per user, so that two copies never overwrite each other's preference file. The
+// first copy holds a lock file in the user's runtime folder for its whole life and listens on a
+// local socket beside it; a later launch finds the lock taken, hands its documents to the
+// running copy (over D-Bus when the session bus has the program's name, else over the socket)
+// and exits.
+#include <QLockFile>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class QLocalServer;
+
+class ovSingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // runtimeFolder: where the lock and the socket live; empty means the user's runtime folder.
+    explicit ovSingleInstance(const QString& runtimeFolder = QString(), QObject* parent = nullptr);
+    ~ovSingleInstance() override;
+
+    // True when this process is now the one program of the user (and listens for documents).
+    bool claim();
+    // Hands the documents to the running copy; true when it took them.
+    bool forward(const QStringList& paths, int timeoutMs = 5000);
+
+    QString lockPath() const;
+    QString socketPath() const;
+
+    // The wire form of a document list: a JSON array of paths and a line feed; and back
+    // (anything else gives no paths).
+    static QByteArray encode(const QStringList& paths);
+    static QStringList decode(const QByteArray& line);
+
+Q_SIGNALS:
+    void documentsReceived(const QStringList& paths);
+
+private:
+    bool forwardOverDBus(const QStringList& paths, int timeoutMs);
+    bool forwardOverSocket(const QStringList& paths, int timeoutMs);
+    void acceptConnection();
+
+    QString folder;
+    std::unique_ptr<QLockFile> lock;
+    QLocalServer* server = nullptr;
+};
+
+// The program's arguments that name documents (Qt's own options are gone already), made
+// absolute against the launching folder; "file:" URLs become local paths.
+QStringList documentArguments(const QStringList& arguments);
