@@ -140,19 +140,21 @@ ovNotePtr ovChord::note(int index) const {
     return myNotes[index];
 }
 
+// The index of the lowest tone; among equal keys the earliest wins, and 0 without tones.
 int ovChord::getFirstKey() const {
     int result = 0;
-    for (qsizetype i = 0; i < myNotes.size(); ++i)
-        if (myNotes[i] && (!myNotes[result] || myNotes[i]->getKey() < myNotes[result]->getKey()))
-            result = int(i);
+    for (int i = 1; i < myNotes.size(); ++i)
+        if (myNotes[i]->getKey() < myNotes[result]->getKey())
+            result = i;
     return result;
 }
 
+// The index of the highest tone, likewise.
 int ovChord::getLastKey() const {
     int result = 0;
-    for (qsizetype i = 0; i < myNotes.size(); ++i)
-        if (myNotes[i] && (!myNotes[result] || myNotes[i]->getKey() > myNotes[result]->getKey()))
-            result = int(i);
+    for (int i = 1; i < myNotes.size(); ++i)
+        if (myNotes[i]->getKey() > myNotes[result]->getKey())
+            result = i;
     return result;
 }
 
