@@ -1,0 +1,192 @@
+// ChordPro import: directives, chord names, and damaged files.
+#include "DocumentFiles.h"
+#include "PeerTools.h"
+#include "ProgressionFixture.h"
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ovProgressionManager::Progressions;
+using namespace ovProgressionManager;
+
+} // namespace
+
+TEST(ChordProNames, ChordsTheSuffixTableNames) {
+    struct Row {
+        const char* text;
+        int root;
+        const char* type;
+    } rows[] = {
+        {"C", 1, "Major"},       {"D", 3, "Major"},      {"E", 5, "Major"},
+        {"F", 6, "Major"},       {"G", 8, "Major"},      {"A", 10, "Major"},
+        {"B", 12, "Major"},      {"Bb", 11, "Major"},    {"F#", 7, "Major"},
+        {"Cb", 12, "Major"},     {"B#", 1, "Major"},     {"Bb7", 11, "7"},
+        {"C#m", 2, "Minor"},     {"Am7", 10, "Minor 7"}, {"Am(7)", 10, "Minor 7"},
+        {"Cmaj7", 1, "Major 7"}, {"G5", 8, "5"},         {"D6", 3, "6"},
+        {"Ebm6", 4, "Minor 6"},  {"Csus2", 1, "sus 2"},  {"Csus4", 1, "sus 4"},
+        {"Bdim", 12, "dim"},     {"E+", 5, "aug"},       {"Gbaug", 7, "aug"},
+        {"CMajor", 1, "Major"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const ovChordPtr chord = cpInterpretChord(QString::fromUtf8(r.text));
+        ASSERT_NE(chord, nullptr);
+        EXPECT_EQ(chord->getRoot(), r.root);
+        EXPECT_EQ(chord->getType(), QString::fromUtf8(r.type));
+        EXPECT_EQ(chord->getInversion(), 0);
+        EXPECT_EQ(chord->getOctave(), 4);
+    }
+}
+
+TEST(ChordProNames, TextsThatNameNoChord) {
+    const char* refused[] = {"",    "N.C.", " C",  "C ",       "Csus", "C9",   "Cm7b5",
+                             "CM7", "cm",   "H",   "c",        "C7.5", "Cmaj", "Cm(",
+                             "X7",  "Cbb",  "C/G", "\xc3\x89", "#C"};
+    for (const char* text : refused)
+        EXPECT_EQ(cpInterpretChord(QString::fromUtf8(text)), nullptr) << text;
+}
+
+TEST(ChordProText, ChordAnnotationsInOrder) {
+    const QString text = QStringLiteral(
+        "[C/G]Amazing [D/F#]grace, how [/G]sweet [N.C.] the [ C ] sound [Am(7)]that [Bb7]saved\n"
+        "[]a [Dm7/]wretch [G7]like me [unclosed");
+    EXPECT_EQ(cpGetChordStrings(text),
+              (QStringList{"C", "D", "G", "", "", "Am7", "Bb7", "", "Dm7", "G7"}));
+}
+
+TEST(ChordProText, TitleAndComposerDirectives) {
+    struct Row {
+        const char* text;
+        const char* title;
+        const char* composer;
+    } rows[] = {
+        {"{title: Amazing Grace}\n{subtitle: John Newton}", " Amazing Grace", " John Newton"},
+        {"{title:Part: One}", "Par One", ""},
+        {"{t:Short}{st:Writer}", "Short", "Writer"},
+        {"{w:Words by}{t:First}{title:Second}", "First", "Words by"},
+        {"{subtitle:S}{st:T}", "", "S"},
+        {"{title:Split\nover lines}", "", ""},
+        {"no directives at all", "", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const QString text = QString::fromUtf8(r.text);
+        EXPECT_EQ(cpGetTitle(text), QString::fromUtf8(r.title));
+        EXPECT_EQ(cpGetComposer(text), QString::fromUtf8(r.composer));
+    }
+}
+
+class ChordProImport : public ProgressionFixture {
+protected:
+    QString importBytes(const QByteArray& bytes) {
+        writeAll(path("song.chopro"), bytes);
+        openAnswer = path("song.chopro");
+        importChordPro();
+        return openFilters.value(0);
+    }
+};
+
+TEST_F(ChordProImport, BuildsStoresAndShowsTheProgression) {
+    const QString filter = importBytes(
+        "{title: Amazing Grace}\n{st:Trad.}\n[G]Amazing [G7]grace, how [C/G]sweet [H]the "
+        "[G]sound\n");
+    EXPECT_EQ(filter, "ChordPro (*.chopro)");
+    ASSERT_EQ(Progressions.size(), 1);
+    const ovProgression& p = *Progressions[0];
+    EXPECT_EQ(p.getTitle(), " Amazing Grace");
+    EXPECT_EQ(p.getComposer(), "Trad.");
+    EXPECT_EQ(p.getTempo(), 120);
+    EXPECT_FALSE(p.playLooped);
+    ASSERT_EQ(p.myChords.size(), 4);
+    const int roots[] = {8, 8, 1, 8};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p.myChords[i]->getRoot(), roots[i]);
+        EXPECT_EQ(p.myChords[i]->formatBeats(), "2");
+        EXPECT_TRUE(p.myChords[i]->getLyrics().isEmpty());
+    }
+    EXPECT_EQ(p.myChords[1]->getType(), "7");
+    EXPECT_EQ(editorShown, 1);
+    EXPECT_EQ(editorRefreshed, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    restart();
+    EXPECT_EQ(Progressions.size(), 1) << "the import was saved";
+}
+
+TEST_F(ChordProImport, TextWithoutDirectivesOrChords) {
+    importBytes("just lyrics, no chords");
+    ASSERT_EQ(Progressions.size(), 1);
+    EXPECT_EQ(Progressions[0]->getTitle(), "Imported Progression");
+    EXPECT_EQ(Progressions[0]->getComposer(), "Unknown");
+    EXPECT_TRUE(Progressions[0]->myChords.isEmpty());
+}
+
+TEST_F(ChordProImport, CancelAndUnreadableFilesAddNothing) {
+    openAnswer.clear();
+    importChordPro();
+    EXPECT_TRUE(Progressions.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    QFile huge(path("huge.chopro"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(DocumentFiles::kMaxImportBytes + 1));
+    huge.close();
+    writeAll(path("many.chopro"), QByteArray("[C]").repeated(50001));
+    for (const char* name : {"missing.chopro", "huge.chopro", "many.chopro"}) {
+        messages.clear();
+        openAnswer = path(QString::fromUtf8(name));
+        importChordPro();
+        EXPECT_TRUE(Progressions.isEmpty()) << name;
+        ASSERT_EQ(messages.size(), 1) << name;
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(name)));
+    }
+}
+
+TEST_F(ChordProImport, DamagedBytesNeverSpoilThePreferencesOrAScore) {
+    QByteArray junk(1 << 20, '\0');
+    QRandomGenerator random(42);
+    for (char& c : junk)
+        c = char(random.bounded(256));
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString title;
+    } rows[] = {
+        {"invalid UTF-8 is read as Latin-1", "{title:Caf\xe9 \xff}[C]", "Caf\u00e9 \u00ff"},
+        {"control characters are dropped",
+         QByteArray("{title:A\x01"
+                    "B\x1b"
+                    "C\x00"
+                    "D\x7f"
+                    "E\xc2\x85}{st:\x0b}[Am]",
+                    26),
+         "ABCDE"},
+        {"non-characters are dropped", "{title:X\xef\xbf\xbeY\xef\xbf\xbfZ}[G]", "XYZ"},
+        {"random binary junk", QByteArray("{title:Junk}") + junk, "Junk"},
+    };
+    const QString dtd = PeerTools::sharedDir() + QStringLiteral("/musicxml-1.1/partwise.dtd");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Progressions.clear();
+        importBytes(r.bytes);
+        ASSERT_EQ(Progressions.size(), 1);
+        EXPECT_EQ(Progressions[0]->getTitle(), r.title);
+        writeAll(path("score.xml"), Progressions[0]->toMusicXML().toUtf8());
+
+        // The preference file still reads back, with the progression in it.
+        Progressions.clear();
+        messages.clear();
+        restart();
+        ASSERT_EQ(Progressions.size(), 1);
+        EXPECT_EQ(Progressions[0]->getTitle(), r.title);
+        EXPECT_TRUE(messages.isEmpty());
+        if (QFileInfo::exists(dtd)) {
+            QString error;
+            int exitCode = -1;
+            PeerTools::run(QStringLiteral("xmllint"),
+                           {"--noout", "--nonet", "--dtdvalid", dtd, path("score.xml")}, &error,
+                           &exitCode);
+            EXPECT_EQ(exitCode, 0) << error.toStdString();
+        }
+    }
+}
