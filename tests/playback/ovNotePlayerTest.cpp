@@ -5,6 +5,8 @@
 #include "ovArpTimer.h"
 #include "ovPrefsLayer.h"
 #include "ovSilenceTimer.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -12,10 +14,11 @@ namespace {
 
 class RecordingPlayer : public ovNotePlayer {
 public:
-    explicit RecordingPlayer(VirtualClock& clock) : ovNotePlayer(nullptr, &clock), myClock(clock) {}
+    // Without a virtual clock the timers run on the event loop and every entry is at time 0.
+    explicit RecordingPlayer(VirtualClock* clock) : ovNotePlayer(nullptr, clock), myClock(clock) {}
 
     void PlayNote(int note, int velocity) override {
-        myNotes.push_back({myClock.now(), note, velocity});
+        myNotes.push_back({myClock ? myClock->now() : 0, note, velocity});
     }
 
     // "t:on n v" per started note, "t:off n" per ended note, and "t:silence" for a run of note
@@ -53,7 +56,7 @@ private:
         }
         return true;
     }
-    VirtualClock& myClock;
+    VirtualClock* myClock;
     std::vector<Played> myNotes;
 };
 
@@ -66,7 +69,7 @@ protected:
     }
 
     VirtualClock clock; // outlives the player and its timers
-    RecordingPlayer player{clock};
+    RecordingPlayer player{&clock};
 };
 
 TEST_F(NotePlayerSequence, KeyToMidiNote) {
@@ -140,7 +143,7 @@ TEST_F(NotePlayerSequence, Arpeggios) {
     };
     for (const Case& c : cases) {
         VirtualClock caseClock;
-        RecordingPlayer p(caseClock);
+        RecordingPlayer p(&caseClock);
         p.playChordArpeggio(chord(c.type), 1200, c.hold);
         caseClock.advance(10000);
         EXPECT_EQ(p.log(), c.expected) << c.type << (c.hold ? " held" : "");
@@ -205,6 +208,21 @@ TEST_F(NotePlayerSequence, FiredSilenceTimersDoNotAccumulate) {
     player.playChord(chord("Major"), 500);
     player.playChord(chord("Major"), 800);
     EXPECT_EQ(player.stoppers().size(), 2u);
+}
+
+TEST(NotePlayerOnEventLoop, HeldArpeggioRunsToItsEnd) {
+    ovPrefsLayer::setPrefInteger("velocity", 110);
+    RecordingPlayer player(nullptr);
+    player.playChordArpeggio(std::make_shared<ovChord>(1, "Major", 0, 4), 80, true);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(player.log(), QStringList({"0:silence", "0:on 48 110", "0:silence", "0:on 52 110",
+                                         "0:silence", "0:on 55 110", "0:silence", "0:on 48 110",
+                                         "0:on 52 110", "0:on 55 110", "0:silence"}));
+    EXPECT_TRUE(player.stoppers().empty());
+    EXPECT_EQ(player.arp()->Mode(), Timer::ModeOff);
 }
 
 } // namespace
