@@ -177,6 +177,22 @@ TEST(SynthesizerWithoutSoundFont, RunsSilently) {
     EXPECT_TRUE(synth.soundFontPath().isEmpty());
 }
 
+TEST(SynthesizerWithAudioDevice, PlaysThroughALowLatencyDeviceOrSilently) {
+    Synthesizer synth; // with or without a sound device on this machine, it never aborts
+    synth.waitUntilReady(60000);
+    if (synth.audioDriver().isEmpty()) {
+        EXPECT_EQ(synth.outputLatencyMs(), 0.0);
+    } else {
+        EXPECT_GT(synth.outputLatencyMs(), 0.0);
+        EXPECT_LE(synth.outputLatencyMs(), 20.0) << "through " << qPrintable(synth.audioDriver());
+    }
+    NotePlayer player(std::shared_ptr<Synthesizer>(&synth, [](auto*) {}));
+    player.PlayNote(60, 100);
+    player.PlayNote(60, 0);
+    float left[16], right[16];
+    EXPECT_FALSE(synth.render(left, right, 16)) << "the device pulls the samples, not the caller";
+}
+
 TEST(SoundFontSearch, PrefersTheGeneralMidiSets) {
     QTemporaryDir user, system;
     auto touch = [](const QTemporaryDir& d, const char* name) {
