@@ -10,7 +10,6 @@ MenuItem::MenuItem(const QString& name, const QString& text, const QKeySequence&
     m_action = new QAction(this);
     m_shortcutAction = new QAction(this);
     m_shortcutAction->setShortcutContext(Qt::WindowShortcut);
-    m_shortcutAction->setVisible(false);
     connect(m_action, &QAction::triggered, this, [this] {
         if (MenuModel* m = model())
             m->chooseFromMenu(this);

@@ -1,0 +1,225 @@
+// The window base: placement kept in the preference tree, Window-menu membership and the order
+// of the events a subclass sees.
+#include "FrameworkFixture.h"
+#include "plst_IntegerProperty.h"
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+class WindowBaseTest : public FrameworkFixture {
+protected:
+    RecordingWindow* open(const QString& prefName, bool position, bool size) {
+        auto* w = keep(new RecordingWindow(QStringLiteral("Test"), prefName, position, size));
+        // The layout's own place, which a missing or unusable stored value leaves alone.
+        w->setLeft(50);
+        w->setTop(70);
+        w->show();
+        settle();
+        return w;
+    }
+};
+
+TEST_F(WindowBaseTest, FirstOpenCreatesNoKeysAndKeepsTheLayoutPlace) {
+    RecordingWindow* w = open(QStringLiteral("progressions"), true, true);
+    EXPECT_EQ(w->Left(), 50);
+    EXPECT_EQ(w->Top(), 70);
+    EXPECT_EQ(w->Width(), 240);
+    EXPECT_EQ(w->Height(), 160);
+    EXPECT_FALSE(ovPrefsLayer::preferences()->HasKey(QStringLiteral("w-progressions-p")));
+    EXPECT_FALSE(ovPrefsLayer::preferences()->HasKey(QStringLiteral("w-progressions-s")));
+    EXPECT_FALSE(w->events.contains(QStringLiteral("Moved")));
+    EXPECT_FALSE(w->events.contains(QStringLiteral("Resized")));
+}
+
+TEST_F(WindowBaseTest, MoveResizeAndCloseWriteTheKeys) {
+    RecordingWindow* w = open(QStringLiteral("progressions"), true, true);
+    w->setLeft(120);
+    w->setTop(85);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pref("w-progressions-p") == "120/85"; }, 2000))
+        << pref("w-progressions-p").toStdString();
+    EXPECT_TRUE(w->events.contains(QStringLiteral("Moved")));
+    w->setWidth(547);
+    w->setHeight(291);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pref("w-progressions-s") == "547/291"; }, 2000))
+        << pref("w-progressions-s").toStdString();
+    EXPECT_TRUE(w->events.contains(QStringLiteral("Resized")));
+
+    // Close writes what the window has then, whatever was stored before.
+    ovPrefsLayer::setPrefString(QStringLiteral("w-progressions-p"), QStringLiteral("1/1"));
+    ovPrefsLayer::setPrefString(QStringLiteral("w-progressions-s"), QStringLiteral("1/1"));
+    w->close();
+    EXPECT_EQ(pref("w-progressions-p"), "120/85");
+    EXPECT_EQ(pref("w-progressions-s"), "547/291");
+    EXPECT_EQ(w->events.last(), "Close");
+}
+
+TEST_F(WindowBaseTest, WhichKeysAreWrittenFollowsTheTwoFlags) {
+    struct Case {
+        const char* name;
+        bool position, size;
+        const char* positionAfterClose;
+        const char* sizeAfterResize;
+        const char* sizeAfterClose;
+    };
+    const Case cases[] = {
+        {"neither", false, false, "<none>", "<none>", "<none>"},
+        {"position", true, false, "50/70", "<none>", "<none>"},
+        // Size alone is saved on resize but neither restored nor saved at close.
+        {"sizeonly", false, true, "<none>", "300/200", "300/200"},
+        {"both", true, true, "50/70", "300/200", "300/200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = QStringLiteral("w-%1-p").arg(c.name);
+        const QString s = QStringLiteral("w-%1-s").arg(c.name);
+        RecordingWindow* w = open(QString::fromLatin1(c.name), c.position, c.size);
+        w->setWidth(300);
+        w->setHeight(200);
+        settle();
+        EXPECT_EQ(pref(s), c.sizeAfterResize);
+        ovPrefsLayer::preferences()->Remove(s);
+        w->close();
+        EXPECT_EQ(pref(p), c.positionAfterClose);
+        EXPECT_EQ(pref(s), QString::fromLatin1(c.size && c.position ? c.sizeAfterClose : "<none>"));
+    }
+}
+
+TEST_F(WindowBaseTest, StoredPlacementIsRestoredOnTheNextOpen) {
+    ovPrefsLayer::setPrefString(QStringLiteral("w-progressions-p"), QStringLiteral("120/85"));
+    ovPrefsLayer::setPrefString(QStringLiteral("w-progressions-s"), QStringLiteral("547/291"));
+    RecordingWindow* w = open(QStringLiteral("progressions"), true, true);
+    EXPECT_EQ(w->Left(), 120);
+    EXPECT_EQ(w->Top(), 85);
+    EXPECT_EQ(w->Width(), 547);
+    EXPECT_EQ(w->Height(), 291);
+    w->close();
+
+    // A window that keeps only its position ignores a stored size.
+    RecordingWindow* again = open(QStringLiteral("progressions"), true, false);
+    EXPECT_EQ(again->Left(), 120);
+    EXPECT_EQ(again->Top(), 85);
+    EXPECT_EQ(again->Width(), 240);
+}
+
+TEST_F(WindowBaseTest, UnusableStoredValuesKeepTheDefaultPlace) {
+    const char* texts[] = {"300", "abc/def", "", "12/", "/40", "1/2/3", "4x/5"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ovPrefsLayer::setPrefString(QStringLiteral("w-bad-p"), QString::fromLatin1(text));
+        ovPrefsLayer::setPrefString(QStringLiteral("w-bad-s"), QString::fromLatin1(text));
+        RecordingWindow* w = open(QStringLiteral("bad"), true, true);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Left(), 50);
+        EXPECT_EQ(w->Top(), 70);
+        EXPECT_EQ(w->Width(), 240);
+        EXPECT_EQ(w->Height(), 160);
+        w->close();
+    }
+    // A value of another type than text is no placement either; the window still opens.
+    ovPrefsLayer::preferences()->Add(QStringLiteral("w-bad-p"), 12);
+    RecordingWindow* w = open(QStringLiteral("bad"), true, false);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Left(), 50);
+    EXPECT_EQ(w->Top(), 70);
+}
+
+TEST_F(WindowBaseTest, AWindowStoredOffEveryScreenComesBackOnOne) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ovPrefsLayer::setPrefString(QStringLiteral("w-lost-p"), QStringLiteral("-1200/40"));
+    RecordingWindow* w = open(QStringLiteral("lost"), true, false);
+    EXPECT_GE(w->Left(), screen.left());
+    EXPECT_LE(w->Left() + w->Width(), screen.right() + 1);
+    EXPECT_EQ(w->Top(), 40);
+
+    // Partly visible is reachable: such a place is kept as stored.
+    w->close();
+    const int partlyLeft = screen.right() - 100;
+    ovPrefsLayer::setPrefString(QStringLiteral("w-lost-p"),
+                                QStringLiteral("%1/60").arg(partlyLeft));
+    RecordingWindow* partly = open(QStringLiteral("lost"), true, false);
+    EXPECT_EQ(partly->Left(), partlyLeft);
+    EXPECT_EQ(partly->Top(), 60);
+}
+
+TEST_F(WindowBaseTest, EventsComeInTheirOrderAndTheWindowIsListedMeanwhile) {
+    RecordingWindow* w = open(QStringLiteral("order"), true, false);
+    EXPECT_EQ(w->events.value(0), "SetPrefSave visible=0");
+    EXPECT_EQ(w->events.value(1), "Open visible=1");
+    EXPECT_TRUE(windowMenu().isListed(w));
+    w->close();
+    EXPECT_FALSE(windowMenu().isListed(w));
+    EXPECT_EQ(w->events.last(), "Close");
+}
+
+TEST_F(WindowBaseTest, EnablingStepDisablesExportProgressionUnlessTheWindowEnablesIt) {
+    class Editor : public RecordingWindow {
+    public:
+        using RecordingWindow::RecordingWindow;
+
+    protected:
+        void EnableMenuItems() override {
+            FrameworkServices::current().fileExportProgression()->setEnabled(true);
+        }
+    };
+    MenuItem* exportItem = services->bar.Find(QStringLiteral("FileExportprogression"));
+    ASSERT_NE(exportItem, nullptr);
+    services->bar.runEnablingPass();
+    EXPECT_TRUE(exportItem->Enabled()) << "no window: the item enables itself";
+
+    RecordingWindow* plain = open(QString(), false, false);
+    services->bar.runEnablingPass();
+    EXPECT_FALSE(exportItem->Enabled());
+
+    auto* editor = keep(new Editor(QStringLiteral("Progressions")));
+    editor->show();
+    services->bar.runEnablingPass();
+    EXPECT_TRUE(exportItem->Enabled());
+
+    plain->Show();
+    services->bar.runEnablingPass();
+    EXPECT_FALSE(exportItem->Enabled());
+}
+
+TEST_F(WindowBaseTest, OpeningFailsLoudlyWithoutAWindowMenu) {
+    services->bar.Remove(services->bar.Child(QStringLiteral("WindowMenu")));
+    auto* w = keep(new RecordingWindow(QStringLiteral("Lonely")));
+    EXPECT_THROW(w->show(), platform::NilObjectException);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(WindowBaseTest, ControlsKeepTheirDistanceToTheEdgesTheyAreLockedTo) {
+    using namespace EdgeLocks;
+    auto* w = keep(new RecordingWindow(QStringLiteral("Locks")));
+    struct Case {
+        const char* name;
+        int edges;
+        QRect after; // once the 240 x 160 content has grown by 60 x 40
+    };
+    const Case cases[] = {
+        {"unlocked", 0, {10, 20, 30, 40}},
+        {"left top", LockLeft | LockTop, {10, 20, 30, 40}},
+        {"right", LockRight | LockTop, {70, 20, 30, 40}},
+        {"right bottom", LockRight | LockBottom, {70, 60, 30, 40}},
+        {"stretch", LockAll, {10, 20, 90, 80}},
+        {"stretch across", LockLeft | LockRight, {10, 20, 90, 40}},
+    };
+    QList<QWidget*> controls;
+    for (const Case& c : cases)
+        controls << w->place(new QWidget, 10, 20, 30, 40, c.edges);
+    w->show();
+    w->setWidth(300);
+    w->setHeight(200);
+    settle();
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(controls[i]->geometry(), cases[i].after);
+    }
+    // A control the program moves keeps its new distances from then on.
+    controls[2]->move(100, 20);
+    w->setWidth(320);
+    settle();
+    EXPECT_EQ(controls[2]->x(), 120);
+}
+
+} // namespace
