@@ -5,9 +5,10 @@
 #define OV_CONTROL_PICTURES(X)                                                                     \
     X(PBButtonLeft)                                                                                \
     X(PBButtonLeftMask)                                                                            \
-    X(PBButtonLeftPress) X(PBButtonMiddle) X(PBButtonMiddleMask) X(PBButtonMiddlePress)            \
-        X(PBButtonRight) X(PBButtonRightMask) X(PBButtonRightPress) X(SELnofocus) X(SELfocus)      \
-            X(note) X(note_mask) X(invertleft) X(invertleftdown) X(invertright) X(invertrightdown) \
+    X(PBButtonLeftPress)                                                                           \
+    X(PBButtonMiddle) X(PBButtonMiddleMask) X(PBButtonMiddlePress) X(PBButtonRight)                \
+        X(PBButtonRightMask) X(PBButtonRightPress) X(SELnofocus) X(SELfocus) X(note) X(note_mask)  \
+            X(invertleft) X(invertleftdown) X(invertright) X(invertrightdown)                      \
                 X(leopardinvertleftenabledup) X(leopardinvertleftenableddown)                      \
                     X(leopardinvertrightenabledup) X(leopardinvertrightenableddown)                \
                         X(leopardbuttonmask) X(toolboxup) X(toolboxdown) X(leopardtoolboxup)       \
