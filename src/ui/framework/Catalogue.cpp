@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 
+#include "NotePlayer.h"
 #include "platform/Exceptions.h"
 
 #include <QFileInfo>
@@ -122,6 +123,8 @@ QImage maskToAlpha(const QImage& mask) {
 void Sound::Play() const {
     if (auto out = percussion.load())
         (*out)(myNote, myVelocity);
+    else
+        NotePlayer::instance().playPercussion(myNote, myVelocity);
 }
 
 std::shared_ptr<Sound> click() {

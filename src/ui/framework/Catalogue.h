@@ -64,7 +64,8 @@ public:
     int id() const { return myId; }
     int note() const { return myNote; }
     int velocity() const { return myVelocity; }
-    // Sends the note to the percussion output; without an output installed it does nothing.
+    // Sends the note to the percussion output: the shared note player's percussion channel,
+    // unless another output is installed.
     void Play() const;
 
 private:
@@ -75,9 +76,9 @@ private:
 
 std::shared_ptr<Sound> click();
 
-// Where Sound::Play() sends its percussion note (General MIDI note number, velocity 1..127).
-// The application installs the note player's percussion call at start-up; tests install a
-// recorder. May be replaced at any time, also while another thread plays.
+// Replaces where Sound::Play() sends its percussion note (General MIDI note number, velocity
+// 1..127); an empty output restores the shared note player. Tests install a recorder. May be
+// replaced at any time, also while another thread plays.
 using PercussionOutput = std::function<void(int note, int velocity)>;
 void setPercussionOutput(PercussionOutput output);
 

@@ -5,6 +5,7 @@
 // Keyboard keys: id = 226 + 16 * size (0 large, 1 medium, 2 small) + 8 * colour (0 black,
 // 1 white) + light (0 normal, 1..7 blue, gray, green, orange, purple, red, yellow).
 
+// clang-format off
 #define ORVELLA_CATALOGUE_PICTURES(X) \
     X(midimask, 168) \
     X(midiicon, 169) \
@@ -137,6 +138,7 @@
     X(leopardinvertrightenableddown, 313) \
     X(leopardinvertleftenableddown, 314) \
     X(leopardinvertrightenabledup, 315)
+// clang-format on
 
 // The metronome's click is a sound resource with its own numbering.
 #define ORVELLA_CATALOGUE_CLICK_ID 169

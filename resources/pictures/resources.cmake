@@ -1,0 +1,146 @@
+# Written by tools/artwork/draw_artwork: the pictures compiled into the program,
+# each under its resource id.
+set(_orvella_pictures
+  midimask.png:168
+  midiicon.png:169
+  theicon.png:170
+  iconmask.png:171
+  updatemask.png:172
+  update.png:173
+  invertleftdown.png:175
+  invertleft.png:176
+  invertright.png:177
+  invertrightdown.png:179
+  PBButtonLeft.png:180
+  PBButtonLeftMask.png:181
+  PBButtonLeftPress.png:182
+  PBButtonMiddle.png:183
+  PBButtonMiddleMask.png:184
+  PBButtonMiddlePress.png:185
+  PBButtonRight.png:186
+  PBButtonRightMask.png:187
+  PBButtonRightPress.png:188
+  newcheckmask.png:189
+  newcheck.png:190
+  playbackorig.png:191
+  playbackmask.png:192
+  toolboxup.png:193
+  toolboxdown.png:194
+  SELnofocus.png:195
+  SELfocus.png:199
+  Generalmask.png:200
+  Generalorig.png:201
+  octavekeysmask.png:202
+  octavebgmask.png:203
+  bluestripe.png:205
+  infodisdown.png:206
+  infodisup.png:207
+  infoendown.png:208
+  infoenup.png:209
+  octavefill.png:211
+  octavebgpic.png:212
+  octavekeyspic.png:213
+  orangestripe.png:216
+  redstripe.png:217
+  graphitestripe.png:218
+  purplestripe.png:219
+  yellowstripe.png:220
+  greenstripe.png:221
+  print.png:222
+  toolbarplay.png:223
+  printmask.png:224
+  BottomBar.png:225
+  large_black_normal.png:226
+  large_black_pressed_blue.png:227
+  large_black_pressed_gray.png:228
+  large_black_pressed_green.png:229
+  large_black_pressed_orange.png:230
+  large_black_pressed_purple.png:231
+  large_black_pressed_red.png:232
+  large_black_pressed_yellow.png:233
+  large_white_normal.png:234
+  large_white_pressed_blue.png:235
+  large_white_pressed_gray.png:236
+  large_white_pressed_green.png:237
+  large_white_pressed_orange.png:238
+  large_white_pressed_purple.png:239
+  large_white_pressed_red.png:240
+  large_white_pressed_yellow.png:241
+  medium_black_normal.png:242
+  medium_black_pressed_blue.png:243
+  medium_black_pressed_gray.png:244
+  medium_black_pressed_green.png:245
+  medium_black_pressed_orange.png:246
+  medium_black_pressed_purple.png:247
+  medium_black_pressed_red.png:248
+  medium_black_pressed_yellow.png:249
+  medium_white_normal.png:250
+  medium_white_pressed_blue.png:251
+  medium_white_pressed_gray.png:252
+  medium_white_pressed_green.png:253
+  medium_white_pressed_orange.png:254
+  medium_white_pressed_purple.png:255
+  medium_white_pressed_red.png:256
+  medium_white_pressed_yellow.png:257
+  small_black_normal.png:258
+  small_black_pressed_blue.png:259
+  small_black_pressed_gray.png:260
+  small_black_pressed_green.png:261
+  small_black_pressed_orange.png:262
+  small_black_pressed_purple.png:263
+  small_black_pressed_red.png:264
+  small_black_pressed_yellow.png:265
+  small_white_normal.png:266
+  small_white_pressed_blue.png:267
+  small_white_pressed_gray.png:268
+  small_white_pressed_green.png:269
+  small_white_pressed_orange.png:270
+  small_white_pressed_purple.png:271
+  small_white_pressed_red.png:272
+  small_white_pressed_yellow.png:273
+  Add.png:274
+  Add_Pressed.png:275
+  Add_Disabled.png:276
+  Delete.png:277
+  Delete_Pressed.png:278
+  Delete_Disabled.png:279
+  tooldocmask.png:280
+  toolexport.png:281
+  toolimport.png:282
+  toolbarpause.png:283
+  toolbarbuttonmask.png:284
+  note.png:285
+  note_mask.png:286
+  leftcapmask.png:287
+  loop_dis_normal.png:294
+  loop_dis_pressed.png:295
+  loop_en_normal.png:296
+  loop_en_pressed.png:297
+  pause_normal.png:298
+  pause_pressed.png:299
+  play_normal.png:300
+  play_pressed.png:301
+  rightcapmask.png:302
+  leopardbuttonmask.png:304
+  leopardtoolboxdown.png:305
+  leopardtoolboxup.png:306
+  leopardinfoenabledup.png:307
+  leopardinfoenableddown.png:308
+  leopardinfodisabledup.png:309
+  leopardinfodisableddown.png:310
+  leopardinvertleftenabledup.png:312
+  leopardinvertrightenableddown.png:313
+  leopardinvertleftenableddown.png:314
+  leopardinvertrightenabledup.png:315
+)
+set(_orvella_picture_files)
+foreach(_entry IN LISTS _orvella_pictures)
+  string(REPLACE ":" ";" _parts "${_entry}")
+  list(GET _parts 0 _file)
+  list(GET _parts 1 _id)
+  set(_path ${CMAKE_CURRENT_LIST_DIR}/${_file})
+  set_source_files_properties(${_path} PROPERTIES QT_RESOURCE_ALIAS ${_id}.png)
+  list(APPEND _orvella_picture_files ${_path})
+endforeach()
+qt_add_resources(orvella_ui_framework "pictures" PREFIX "/pictures"
+  BASE ${CMAKE_CURRENT_LIST_DIR} FILES ${_orvella_picture_files})
