@@ -152,7 +152,7 @@ void Synthesizer::openAudio() {
             myDriverName = QString::fromLatin1(c.driver);
             platform::debugLog(QStringLiteral("audio output %1, latency %2 ms")
                                    .arg(myDriverName)
-                                   .arg(outputLatencyMs(), 0, 'f', 1));
+                                   .arg(configuredLatencyMs(), 0, 'f', 1));
             snd_lib_error_set_local(previousAlsaLog);
             return;
         }
@@ -160,6 +160,7 @@ void Synthesizer::openAudio() {
                                                  lastFluidError.isEmpty() ? QStringLiteral("failed")
                                                                           : lastFluidError);
     }
+    snd_lib_error_set_local(previousAlsaLog);
     platform::warningLog(
         QStringLiteral("no audio output (%1); chords will play silently").arg(failures.join("; ")));
 }
@@ -180,15 +181,20 @@ QString Synthesizer::audioDriver() const {
 }
 
 double Synthesizer::outputLatencyMs() const {
-    if (state() == State::Loading || !myDriver)
-        return 0.0;
+    return state() == State::Loading || !myDriver ? 0.0 : configuredLatencyMs();
+}
+
+double Synthesizer::configuredLatencyMs() const {
     int periods = myOptions.periods;
     fluid_settings_getint(mySettings, "audio.periods", &periods);
     return 1000.0 * myOptions.periodFrames * periods / myOptions.sampleRate;
 }
 
 _fluid_synth_t* Synthesizer::readySynth() const {
-    return state() == State::Ready ? mySynth : nullptr;
+    // Without a device nothing would render, so notes would only pile up as voices.
+    if (state() != State::Ready)
+        return nullptr;
+    return myOptions.output == Output::Offline || myDriver ? mySynth : nullptr;
 }
 
 void Synthesizer::noteOn(int channel, int note, int velocity) {

@@ -57,6 +57,7 @@ public:
     const Options& options() const { return myOptions; }
 
     // Notes outside 0..127 are dropped, velocities clamped to 1..127; velocity 0 ends the note.
+    // Dropped too while loading, and without a SoundFont or a device to hear them.
     void noteOn(int channel, int note, int velocity);
     void noteOff(int channel, int note);
     // General MIDI program 0..127 of a channel; kept and applied once the SoundFont is loaded.
@@ -78,6 +79,7 @@ private:
     bool loadSoundFont();
     void openAudio();
     _fluid_synth_t* readySynth() const;
+    double configuredLatencyMs() const;
 
     const Options myOptions;
     _fluid_hashtable_t* mySettings = nullptr;
