@@ -91,12 +91,8 @@ bool writeToPrefs() {
         state.keepAsideBeforeSave = false;
     }
     ovPrefsLayer::preferences()->Add(kKey, plst_Node(array));
-    if (!ovPrefsLayer::writePrefs()) {
-        platform::showMessageBox(
-            QStringLiteral("The progressions could not be saved to the preference file."));
-        return false;
-    }
-    return true;
+    // The store tells the user itself when the file cannot be written.
+    return ovPrefsLayer::writePrefs();
 }
 
 void loadFromPrefs() {

@@ -23,7 +23,7 @@ bool deleteProgression(int index);
 bool moveProgression(int from, int to);
 
 // Stores the whole list under "progressions" and writes the preference file. Returns whether
-// the file was written; a failure is told to the user and the list stays in memory.
+// the file was written; the store tells the user of a failure, and the list stays in memory.
 bool writeToPrefs();
 // Rebuilds the list from the preference tree. An element that cannot be read is left out and
 // the others are kept; the preference file is then copied aside before the next save drops

@@ -239,3 +239,23 @@ TEST_F(Documents, UnreadableDocumentsAddNothingAndSayWhy) {
         EXPECT_EQ(editorRefreshed, 0);
     }
 }
+
+TEST(FileTypes, RegisteredTypesAndDialogFilters) {
+    FileTypes::_Initialize();
+    struct Row {
+        const FileType& type;
+        const char* filter;
+    } rows[] = {
+        {FileTypes::pChordProgression(), "Orvella Document (*.ovprog)"},
+        {FileTypes::pChordProFile(), "ChordPro file (*.chopro *.pro)"},
+        {FileTypes::pMIDIFile(), "MIDI file (*.mid)"},
+        {FileTypes::pMusicXML(), "MusicXML (*.xml)"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.type.nameFilter(), QString::fromUtf8(r.filter));
+        EXPECT_EQ(FileTypes::registered(r.type.name), &r.type);
+    }
+    // The import dialog offers ".chopro" alone, though the registered type also names ".pro".
+    EXPECT_EQ(FileTypes::chordProOpenType().nameFilter(), "ChordPro (*.chopro)");
+    EXPECT_EQ(FileTypes::registered("MIDIFile"), nullptr);
+}
