@@ -8,12 +8,13 @@
 namespace art {
 
 QColor lightColour(int light) {
+    // Deep enough that the paler optional-tone keys (a brightness shift of +135) keep a tint.
     static const QColor colours[] = {
         {72, 146, 246},  // blue
-        {150, 158, 172}, // gray (shown as graphite)
+        {112, 122, 138}, // gray (shown as graphite)
         {76, 182, 96},   // green
         {246, 146, 60},  // orange
-        {156, 112, 230}, // purple
+        {146, 96, 226},  // purple
         {236, 86, 82},   // red
         {244, 206, 70},  // yellow
     };

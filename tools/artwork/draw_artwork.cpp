@@ -46,9 +46,9 @@ QImage whiteKey(const KeySize& k, int light) {
     QColor top(255, 255, 255), bottom(240, 240, 243), lip(222, 222, 228);
     if (light > 0) {
         const QColor c = lightColour(light - 1);
-        top = mix(c, Qt::white, 0.55);
-        bottom = mix(c, Qt::white, 0.08);
-        lip = mix(c, Qt::black, 0.14);
+        top = mix(c, Qt::white, 0.2);
+        bottom = c;
+        lip = mix(c, Qt::black, 0.15);
     }
     const QPainterPath shape = roundedBottom(body, k.radius);
     g.fillPath(shape, vertical(0, k.whiteH - k.lip, top, bottom));

@@ -35,8 +35,23 @@ void caption(QPainter& g, int x, int y, const QString& text) {
     g.drawText(x, y, text);
 }
 
+// A linear brightness shift of every colour channel, as the browser makes its paler optional-tone
+// keys (+135) and the darker key under the mouse (-50).
+QImage shifted(const QImage& image, int amount) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            auto c = [amount](int v) { return std::clamp(v + amount, 0, 255); };
+            row[x] = qRgba(c(qRed(row[x])), c(qGreen(row[x])), c(qBlue(row[x])), qAlpha(row[x]));
+        }
+    }
+    return out;
+}
+
 // The three-octave keyboard as the browser draws it: unlit white keys, lit white keys with their
-// labels, then every black key, then the outline.
+// labels, then every black key, then the outline. Keys 3 and 11 are optional tones, key 8 is held
+// by the mouse.
 void keyboard(QPainter& g, QPoint at, KeySize size, KeyLight light, int height) {
     const int w = size == KeySize::Small ? 20 : size == KeySize::Medium ? 25 : 33;
     const int width = size == KeySize::Small ? 421 : size == KeySize::Medium ? 524 : 694;
@@ -45,7 +60,18 @@ void keyboard(QPainter& g, QPoint at, KeySize size, KeyLight light, int height) 
     const bool black[12] = {false, true,  false, true,  false, false,
                             true,  false, true,  false, true,  false};
     const char* names[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
-    const std::set<int> lit = {1, 5, 8, 11, 14, 20};
+    const std::set<int> lit = {1, 3, 5, 8, 11, 14, 20};
+    const std::set<int> optional = {3, 11};
+    const int held = 8;
+    auto face = [&](int key, KeyColour colour) {
+        const bool on = lit.count(key) > 0;
+        QImage pic = *keyPicture(size, colour, on ? light : KeyLight::Normal);
+        if (optional.count(key))
+            pic = shifted(pic, 135);
+        if (key == held)
+            pic = shifted(pic, -50);
+        return pic;
+    };
     g.save();
     g.translate(at);
     g.setClipRect(0, 0, width, height);
@@ -68,7 +94,7 @@ void keyboard(QPainter& g, QPoint at, KeySize size, KeyLight light, int height) 
             if (on != (pass == 1))
                 continue;
             const int x = (windex - 1) * w;
-            g.drawImage(x, -1, *keyPicture(size, KeyColour::White, on ? light : KeyLight::Normal));
+            g.drawImage(x, -1, face(key, KeyColour::White));
             if (on) {
                 g.setFont(font);
                 g.setPen(Qt::black);
@@ -82,8 +108,7 @@ void keyboard(QPainter& g, QPoint at, KeySize size, KeyLight light, int height) 
     const int bl = size == KeySize::Small ? 6 : size == KeySize::Medium ? 7 : 10;
     for (auto [key, b] : blacks) {
         const bool on = lit.count(key) > 0;
-        g.drawImage(w * b - bl, -1,
-                    *keyPicture(size, KeyColour::Black, on ? light : KeyLight::Normal));
+        g.drawImage(w * b - bl, -1, face(key, KeyColour::Black));
         if (on) {
             g.setFont(font);
             g.setPen(Qt::black);
