@@ -70,8 +70,12 @@ bqSpiffyWindow::bqSpiffyWindow(int contentWidth, int contentHeight, Qt::WindowFl
     setAttribute(Qt::WA_DeleteOnClose);
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
-    if (MenuModel* model = FrameworkServices::current().menuBar())
+    if (MenuModel* model = FrameworkServices::current().menuBar()) {
         m_bar = model->createMenuBar(this);
+        // Taken once: the content's place must not shift when the bar is polished at show.
+        m_bar->ensurePolished();
+        m_barHeight = m_bar->sizeHint().height();
+    }
     resize(contentWidth, contentHeight + barHeight());
     layoutBar();
     ovWindowList::track(this);
@@ -80,17 +84,14 @@ bqSpiffyWindow::bqSpiffyWindow(int contentWidth, int contentHeight, Qt::WindowFl
 bqSpiffyWindow::~bqSpiffyWindow() {
     // A window destroyed without closing must not stay listed.
     try {
-        MenuModel* bar = FrameworkServices::current().menuBar();
-        if (auto* menu =
-                bar ? dynamic_cast<WindowMenuItem*>(bar->Child(QStringLiteral("WindowMenu")))
-                    : nullptr)
-            menu->RemoveWindowFromMenu(this);
+        if (m_listedIn)
+            m_listedIn->RemoveWindowFromMenu(this);
     } catch (...) {
     }
 }
 
 int bqSpiffyWindow::barHeight() const {
-    return (m_bar && m_showsBar) ? m_bar->sizeHint().height() : 0;
+    return (m_bar && m_showsBar) ? m_barHeight : 0;
 }
 
 void bqSpiffyWindow::layoutBar() {
@@ -175,7 +176,8 @@ void bqSpiffyWindow::runOpen() {
             QWidget::setVisible(false);
             SetPrefSave();
             restorePlacement();
-            windowMenu().AddWindowToMenu(this);
+            m_listedIn = &windowMenu();
+            m_listedIn->AddWindowToMenu(this);
             QWidget::setVisible(true);
             // Qt reports the first show as a move and a resize; only later changes are saved.
             m_lastPos = QPoint(Left(), Top());

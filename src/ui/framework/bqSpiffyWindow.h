@@ -19,11 +19,13 @@
 #include "MenuItem.h"
 #include <QHash>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 #include <functional>
 
 class QMenuBar;
+class WindowMenuItem;
 
 class bqSpiffyWindow : public QWidget, public MenuTarget {
     Q_OBJECT
@@ -99,10 +101,12 @@ private:
     QWidget* m_content = nullptr;
     QMenuBar* m_bar = nullptr;
     bool m_showsBar = true;
+    int m_barHeight = 0;
     bool m_zoomIcon = true;
     bool m_open = false;
     bool m_opening = false;
     QPoint m_lastPos;
     QSize m_lastSize;
     QHash<QString, std::function<bool()>> m_menuHandlers;
+    QPointer<WindowMenuItem> m_listedIn; // the Window menu that lists this window
 };

@@ -100,6 +100,16 @@ TEST_F(WindowMenuTest, AddingTwiceListsOnceAndRemovingAnUnlistedWindowChangesNot
     (void)b;
 }
 
+TEST_F(WindowMenuTest, AWindowDestroyedWithoutClosingLeavesTheMenu) {
+    auto* w = new RecordingWindow(QStringLiteral("Gone"));
+    w->show();
+    EXPECT_EQ(windowMenu().Count(), 6);
+    delete w;
+    EXPECT_EQ(windowMenu().Count(), 5);
+    EXPECT_EQ(windowMenu().WindowZoomWindow()->handlerCount(), 0);
+    services->bar.runEnablingPass(); // no handler of the gone window is asked
+}
+
 TEST_F(WindowMenuTest, ZoomFillsTheScreenAndASecondZoomRestoresTheFrame) {
     RecordingWindow* back = openWindow(QStringLiteral("Behind"));
     RecordingWindow* w = openWindow(QStringLiteral("Front"));
