@@ -7,22 +7,30 @@
 namespace platform {
 
 double Val(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+    return Val(QStringView(text));
+}
+
+double Val(QStringView text) {
+    // Only ASCII takes part in a number; anything else ends it.
+    auto at = [&](qsizetype i) -> char {
+        const char16_t u = text[i].unicode();
+        return u < 128 ? static_cast<char>(u) : '\x7f';
+    };
+    const qsizetype end = text.size();
+    qsizetype p = 0;
+    while (p < end && (at(p) == ' ' || at(p) == '\t' || at(p) == '\n' || at(p) == '\r'))
         ++p;
     // Take the longest prefix that has the form of a decimal number.
-    const char* q = p;
-    if (q < end && (*q == '+' || *q == '-'))
+    qsizetype q = p;
+    if (q < end && (at(q) == '+' || at(q) == '-'))
         ++q;
-    const char* digitsStart = q;
-    while (q < end && *q >= '0' && *q <= '9')
+    const qsizetype digitsStart = q;
+    while (q < end && at(q) >= '0' && at(q) <= '9')
         ++q;
     bool anyDigits = q > digitsStart;
-    if (q < end && *q == '.') {
-        const char* f = q + 1;
-        while (f < end && *f >= '0' && *f <= '9')
+    if (q < end && at(q) == '.') {
+        qsizetype f = q + 1;
+        while (f < end && at(f) >= '0' && at(f) <= '9')
             ++f;
         if (f > q + 1 || anyDigits) {
             anyDigits = anyDigits || f > q + 1;
@@ -31,17 +39,20 @@ double Val(const QString& text) {
     }
     if (!anyDigits)
         return 0.0;
-    if (q < end && (*q == 'e' || *q == 'E')) {
-        const char* e = q + 1;
-        if (e < end && (*e == '+' || *e == '-'))
+    if (q < end && (at(q) == 'e' || at(q) == 'E')) {
+        qsizetype e = q + 1;
+        if (e < end && (at(e) == '+' || at(e) == '-'))
             ++e;
-        const char* expDigits = e;
-        while (e < end && *e >= '0' && *e <= '9')
+        const qsizetype expDigits = e;
+        while (e < end && at(e) >= '0' && at(e) <= '9')
             ++e;
         if (e > expDigits)
             q = e;
     }
-    std::string number(p, q);
+    std::string number;
+    number.reserve(static_cast<std::size_t>(q - p));
+    for (qsizetype i = p; i < q; ++i)
+        number.push_back(at(i));
     if (!number.empty() && number[0] == '+')
         number.erase(0, 1);
     double value = 0.0;

@@ -44,6 +44,8 @@ public:
             myEntries[static_cast<std::size_t>(i)].second = std::move(value);
             return i;
         }
+        if (myEntries.empty())
+            myEntries.reserve(kFirstCapacity);
         myEntries.emplace_back(key, std::move(value));
         const int index = size() - 1;
         if (!myIndex.isEmpty())
@@ -79,7 +81,8 @@ public:
     auto end() const { return myEntries.end(); }
 
 private:
-    static constexpr std::size_t kLinearLimit = 8;
+    static constexpr std::size_t kLinearLimit = 16;
+    static constexpr std::size_t kFirstCapacity = 8;
 
     void ensureIndex() const {
         if (myIndex.size() == size())

@@ -4,6 +4,7 @@
 #include "plst_IntegerProperty.h"
 #include "plst_RealProperty.h"
 #include "plst_StringProperty.h"
+#include "plst_VisitedSet.h"
 #include "plst_XmlText.h"
 
 plst_ArrayProperty::~plst_ArrayProperty() {
@@ -97,12 +98,12 @@ void plst_ArrayProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* vis
     plst_VisitedSet own;
     if (visited == nullptr)
         visited = &own;
-    out += QLatin1StringView("<array>");
+    out += QStringView(u"<array>");
     out += plst_XmlText::kEndOfLine;
     for (const plst_Node& item : myItems) {
         if (!item)
             continue; // an item without a node has no text form
-        if (visited->count(item.get()) == 0) {
+        if (!visited->contains(item.get())) {
             visited->insert(this);
             plst_XmlText::appendTabs(out, level);
             item->GetValueAsXMLElement(out, visited, level + 1);
@@ -112,5 +113,5 @@ void plst_ArrayProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* vis
         out += plst_XmlText::kEndOfLine;
     }
     plst_XmlText::appendTabs(out, level - 1);
-    out += QLatin1StringView("</array>");
+    out += QStringView(u"</array>");
 }

@@ -13,7 +13,7 @@ void plst_DataProperty::SetValue(const QString& text, bool isBase64) {
 void plst_DataProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited,
                                              int level) const {
     constexpr qsizetype kPiece = 60;
-    out += QLatin1StringView("<data>");
+    out += QStringView(u"<data>");
     out += plst_XmlText::kEndOfLine;
     const qsizetype n = myData.size();
     for (qsizetype k = 0; k <= n / kPiece; ++k) {
@@ -22,6 +22,6 @@ void plst_DataProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visi
         out += plst_XmlText::kEndOfLine;
     }
     plst_XmlText::appendTabs(out, level - 1);
-    out += QLatin1StringView("</data>");
+    out += QStringView(u"</data>");
     recordWritten(visited);
 }

@@ -28,8 +28,8 @@ QString plst_DateProperty::xmlText() const {
 }
 
 void plst_DateProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int) const {
-    out += QLatin1StringView("<date>");
+    out += QStringView(u"<date>");
     out += xmlText();
-    out += QLatin1StringView("</date>");
+    out += QStringView(u"</date>");
     recordWritten(visited);
 }

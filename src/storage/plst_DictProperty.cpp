@@ -4,6 +4,7 @@
 #include "plst_IntegerProperty.h"
 #include "plst_RealProperty.h"
 #include "plst_StringProperty.h"
+#include "plst_VisitedSet.h"
 #include "plst_XmlText.h"
 
 plst_DictProperty::~plst_DictProperty() {
@@ -91,15 +92,15 @@ void plst_DictProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visi
     plst_VisitedSet own;
     if (visited == nullptr)
         visited = &own;
-    out += QLatin1StringView("<dict>");
+    out += QStringView(u"<dict>");
     out += plst_XmlText::kEndOfLine;
     for (const auto& [key, value] : myChildren) {
         if (!value)
             continue; // an entry without a node has no text form
-        if (visited->count(value.get()) == 0) {
+        if (!visited->contains(value.get())) {
             visited->insert(this);
             plst_XmlText::appendTabs(out, level);
-            plst_XmlText::appendTextElement(out, QLatin1StringView("key"), key);
+            plst_XmlText::appendTextElement(out, QStringView(u"key"), key);
             out += plst_XmlText::kEndOfLine;
             plst_XmlText::appendTabs(out, level);
             value->GetValueAsXMLElement(out, visited, level + 1);
@@ -109,5 +110,5 @@ void plst_DictProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visi
         out += plst_XmlText::kEndOfLine;
     }
     plst_XmlText::appendTabs(out, level - 1);
-    out += QLatin1StringView("</dict>");
+    out += QStringView(u"</dict>");
 }

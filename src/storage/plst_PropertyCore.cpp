@@ -1,4 +1,5 @@
 #include "plst_PropertyCore.h"
+#include "plst_VisitedSet.h"
 #include <vector>
 
 void plst_PropertyCore::GetValueAsXMLElement(QString&, plst_VisitedSet*, int) const {}
@@ -22,6 +23,11 @@ bool plst_PropertyCore::Contains(const plst_PropertyCore*, plst_VisitedSet*) con
 
 const plst_PropertyCore* plst_PropertyCore::childAt(int) const {
     return nullptr;
+}
+
+void plst_PropertyCore::recordWritten(plst_VisitedSet* visited) const {
+    if (visited)
+        visited->insert(this);
 }
 
 QString plst_PropertyCore::RemoveWhiteSpace(const QString& text) {
@@ -65,7 +71,7 @@ bool plst_PropertyCore::searchChildren(const plst_PropertyCore* node,
             continue;
         if (child == node)
             return true;
-        if (visited->insert(child).second && child->childCount() > 0)
+        if (visited->insert(child) && child->childCount() > 0)
             stack.push_back({child, child->childCount(), 0});
     }
     return false;

@@ -2,14 +2,12 @@
 // Base of every property-list node. Nodes are shared: containers, documents and callers hold
 // them by std::shared_ptr, and a getter hands out the stored node itself, never a copy.
 #include <QString>
+#include <cstdint>
 #include <memory>
-#include <unordered_set>
 
 class plst_PropertyCore;
 using plst_Node = std::shared_ptr<plst_PropertyCore>;
-
-// The nodes one containment search or one write has met, compared by identity.
-using plst_VisitedSet = std::unordered_set<const plst_PropertyCore*>;
+class plst_VisitedSet;
 
 class plst_PropertyCore {
 public:
@@ -55,15 +53,14 @@ protected:
             --node->myHolders;
     }
     // A scalar enters the writer's visited set once its element is written.
-    void recordWritten(plst_VisitedSet* visited) const {
-        if (visited)
-            visited->insert(this);
-    }
+    void recordWritten(plst_VisitedSet* visited) const;
     // The duplicate guard of Append, Insert and Add: true when `node` already sits below this.
     bool guardRefuses(const plst_PropertyCore* node) const;
     // The containment search over this container's children, shared by both containers.
     bool searchChildren(const plst_PropertyCore* node, plst_VisitedSet* visited) const;
 
 private:
+    friend class plst_VisitedSet;
     mutable int myHolders = 0;
+    mutable std::uint64_t myVisitMark = 0;
 };

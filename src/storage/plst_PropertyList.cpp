@@ -1,4 +1,5 @@
 #include "plst_PropertyList.h"
+#include "plst_VisitedSet.h"
 #include "plst_XmlReader.h"
 #include "plst_XmlText.h"
 
@@ -21,8 +22,15 @@ void plst_PropertyList::Clear() {
     myRoot = std::make_shared<plst_DictProperty>();
 }
 
+namespace {
+// The size of the last text written, so that the next write, most often of much the same
+// tree, allocates once.
+qsizetype textSizeHint = 4096;
+} // namespace
+
 QString plst_PropertyList::GetXMLString() const {
     QString out;
+    out.reserve(textSizeHint);
     out += plst_XmlText::declaration();
     out += plst_XmlText::kEndOfLine;
     out += plst_XmlText::doctypeLine();
@@ -34,5 +42,6 @@ QString plst_PropertyList::GetXMLString() const {
     myRoot->GetValueAsXMLElement(out, &visited, 1);
     out += plst_XmlText::kEndOfLine;
     out += QLatin1StringView("</plist>");
+    textSizeHint = out.size() + out.size() / 8;
     return out;
 }

@@ -6,8 +6,8 @@ QString plst_RealProperty::GetValueAsString() const {
 }
 
 void plst_RealProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int) const {
-    out += QLatin1StringView("<real>");
+    out += QStringView(u"<real>");
     out += platform::numberText(myValue);
-    out += QLatin1StringView("</real>");
+    out += QStringView(u"</real>");
     recordWritten(visited);
 }

@@ -2,6 +2,6 @@
 #include "plst_XmlText.h"
 
 void plst_StringProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int) const {
-    plst_XmlText::appendTextElement(out, QLatin1StringView("string"), myValue);
+    plst_XmlText::appendTextElement(out, QStringView(u"string"), myValue);
     recordWritten(visited);
 }

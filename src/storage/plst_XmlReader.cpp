@@ -8,7 +8,10 @@
 #include "plst_IntegerProperty.h"
 #include "plst_RealProperty.h"
 #include "plst_StringProperty.h"
+#include "plst_XmlScanner.h"
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <vector>
 
 namespace plst_XmlReader {
 namespace {
@@ -50,23 +53,42 @@ bool isXmlWhitespace(QStringView text) {
 }
 
 // The child nodes of one element as a document object model would hold them after dropping
-// white-space-only text: how many there are, and the value of the first.
+// white-space-only text: how many there are. The value of the first stays in the reader's
+// buffer, so that numbers are read without making a string for them.
 struct Content {
     int count = 0;
-    QString first;
-
-    void add(QString value) {
-        if (count++ == 0)
-            first = std::move(value);
-    }
 };
 
-class Reader {
+// QXmlStreamReader with the token interface the reader uses.
+class QtSource {
 public:
-    explicit Reader(QXmlStreamReader& xml) : x(xml) {}
+    template <typename Input> explicit QtSource(const Input& input) : x(input) {
+        x.setNamespaceProcessing(false);
+    }
+    QXmlStreamReader::TokenType readNext() { return x.readNext(); }
+    bool atEnd() const { return x.atEnd(); }
+    QStringView qualifiedName() const { return x.qualifiedName(); }
+    QStringView text() const { return x.text(); }
+    bool isCDATA() const { return x.isCDATA(); }
+    QStringView processingInstructionData() const { return x.processingInstructionData(); }
+    QString attribute(QLatin1StringView name) const {
+        return x.attributes().value(name).toString();
+    }
+    void skipCurrentElement() { x.skipCurrentElement(); }
+    bool hasError() const { return x.hasError(); }
+    QString errorString() const { return x.errorString(); }
+    qint64 lineNumber() const { return x.lineNumber(); }
+    qint64 columnNumber() const { return x.columnNumber(); }
+
+private:
+    QXmlStreamReader x;
+};
+
+template <typename Source> class Reader {
+public:
+    explicit Reader(Source& source) : x(source) {}
 
     std::shared_ptr<plst_DictProperty> document(QString* error) {
-        x.setNamespaceProcessing(false);
         std::shared_ptr<plst_DictProperty> root;
         QString why;
         bool sawRoot = false;
@@ -110,10 +132,9 @@ public:
 
 private:
     bool versionIsOne() {
-        const QXmlStreamAttributes attributes = x.attributes();
-        double version = platform::Val(attributes.value(QLatin1StringView("version")).toString());
+        double version = platform::Val(x.attribute(QLatin1StringView("version")));
         if (version == 0)
-            version = platform::Val(attributes.value(QLatin1StringView("Version")).toString());
+            version = platform::Val(x.attribute(QLatin1StringView("Version")));
         return version == 1;
     }
 
@@ -141,25 +162,44 @@ private:
         return root;
     }
 
-    // Reads the content of the current element up to its end tag.
+    // Reads the content of the current element up to its end tag; the first child's value is
+    // left in myFirst.
     Content content() {
         Content c;
-        QString text;
-        bool inText = false;
+        myFirst.resize(0);
+        bool inText = false;    // within a run of character data
+        bool runHasInk = false; // the run holds more than white space (once a first child exists)
         auto flushText = [&] {
-            if (inText && !isXmlWhitespace(text))
-                c.add(text);
-            text.clear();
+            if (inText) {
+                if (c.count == 0) {
+                    if (isXmlWhitespace(myFirst))
+                        myFirst.resize(0);
+                    else
+                        c.count = 1;
+                } else if (runHasInk) {
+                    ++c.count;
+                }
+            }
             inText = false;
+            runHasInk = false;
+        };
+        auto child = [&](QStringView value) {
+            flushText();
+            if (c.count++ == 0) {
+                myFirst.resize(0);
+                myFirst += value;
+            }
         };
         while (!x.atEnd()) {
             switch (x.readNext()) {
             case QXmlStreamReader::Characters:
                 if (x.isCDATA()) {
-                    flushText();
-                    c.add(x.text().toString());
+                    child(x.text());
                 } else {
-                    text += x.text();
+                    if (c.count == 0)
+                        myFirst += x.text();
+                    else if (!runHasInk && !isXmlWhitespace(x.text()))
+                        runHasInk = true;
                     inText = true;
                 }
                 break;
@@ -168,17 +208,14 @@ private:
                 inText = true;
                 break;
             case QXmlStreamReader::Comment:
-                flushText();
-                c.add(x.text().toString());
+                child(x.text());
                 break;
             case QXmlStreamReader::ProcessingInstruction:
-                flushText();
-                c.add(x.processingInstructionData().toString());
+                child(x.processingInstructionData());
                 break;
             case QXmlStreamReader::StartElement:
                 // An element child counts as a child; its value is taken as empty.
-                flushText();
-                c.add(QString());
+                child(QStringView());
                 x.skipCurrentElement();
                 break;
             case QXmlStreamReader::EndElement:
@@ -189,6 +226,21 @@ private:
             }
         }
         return c;
+    }
+
+    // A string of its own holding the first child's value.
+    QString firstValue() const { return QString(myFirst.constData(), myFirst.size()); }
+
+    // The first child's value as a key. A file repeats a few key texts thousands of times, so
+    // equal keys share one string instead of each holding a copy.
+    QString keyValue() {
+        for (const QString& known : myKeys)
+            if (QStringView(known) == QStringView(myFirst))
+                return known;
+        QString key = firstValue();
+        if (myKeys.size() < kKnownKeys)
+            myKeys.push_back(key);
+        return key;
     }
 
     plst_Node value(ValueKind kind, int depth) {
@@ -215,20 +267,21 @@ private:
             return nullptr;
         switch (kind) {
         case ValueKind::String:
-            return std::make_shared<plst_StringProperty>(c.first);
+            return std::make_shared<plst_StringProperty>(c.count ? firstValue() : QString());
         case ValueKind::Integer:
             return std::make_shared<plst_IntegerProperty>(
-                platform::toInt32(platform::Val(c.first)));
+                c.count ? platform::toInt32(platform::Val(QStringView(myFirst))) : 0);
         case ValueKind::Real:
-            return std::make_shared<plst_RealProperty>(platform::Val(c.first));
+            return std::make_shared<plst_RealProperty>(c.count ? platform::Val(QStringView(myFirst))
+                                                               : 0.0);
         case ValueKind::Data:
-            return std::make_shared<plst_DataProperty>(c.first, true);
+            return std::make_shared<plst_DataProperty>(c.count ? myFirst : QString(), true);
         case ValueKind::Date: {
             if (c.count == 0)
                 return nullptr;
             // A date that does not read is left out rather than replaced by today's date.
             auto date = std::make_shared<plst_DateProperty>(platform::DateRef());
-            if (!date->SetValue(c.first))
+            if (!date->SetValue(myFirst))
                 return nullptr;
             return date;
         }
@@ -246,9 +299,8 @@ private:
             if (!haveKey) {
                 // Only a key with exactly one child starts an entry; anything else is skipped.
                 if (named(name, QLatin1StringView("key"))) {
-                    Content c = content();
-                    if (c.count == 1) {
-                        key = std::move(c.first);
+                    if (content().count == 1) {
+                        key = keyValue();
                         haveKey = true;
                     }
                 } else {
@@ -282,20 +334,41 @@ private:
         return array;
     }
 
-    QXmlStreamReader& x;
+    Source& x;
+    QString myFirst;
+    static constexpr std::size_t kKnownKeys = 48;
+    std::vector<QString> myKeys;
     bool truncated = false;
 };
 
 } // namespace
 
 std::shared_ptr<plst_DictProperty> read(const QString& text, QString* error) {
-    QXmlStreamReader xml(text);
-    return Reader(xml).document(error);
+    try {
+        plst_XmlScanner fast(text);
+        return Reader<plst_XmlScanner>(fast).document(error);
+    } catch (const plst_XmlScanner::Declined&) {
+    }
+    QtSource full(text);
+    return Reader<QtSource>(full).document(error);
 }
 
 std::shared_ptr<plst_DictProperty> readUtf8(const QByteArray& bytes, QString* error) {
-    QXmlStreamReader xml(bytes);
-    return Reader(xml).document(error);
+    if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = decoder(bytes);
+        if (!decoder.hasError()) {
+            try {
+                plst_XmlScanner fast(text);
+                return Reader<plst_XmlScanner>(fast).document(error);
+            } catch (const plst_XmlScanner::Declined&) {
+            }
+        }
+    }
+    // Bytes are the parser's to decode: it honours a byte-order mark and a declared encoding,
+    // and it refuses malformed UTF-8 rather than guessing.
+    QtSource full(bytes);
+    return Reader<QtSource>(full).document(error);
 }
 
 } // namespace plst_XmlReader

@@ -17,8 +17,26 @@ QLatin1StringView loopComment() {
 }
 
 void appendTabs(QString& out, int count) {
-    for (int i = 0; i < count; ++i)
-        out += QLatin1Char('\t');
+    static constexpr char16_t tabs[] = u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    constexpr int kTabs = 16;
+    for (; count > kTabs; count -= kTabs)
+        out += QStringView(tabs, kTabs);
+    if (count > 0)
+        out += QStringView(tabs, count);
+}
+
+void appendInteger(QString& out, int value) {
+    char16_t digits[12];
+    int n = 0;
+    // Work on the magnitude as unsigned so that the most negative value needs no special case.
+    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : value;
+    do {
+        digits[11 - n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[11 - n++] = u'-';
+    out += QStringView(digits + 12 - n, n);
 }
 
 namespace {
@@ -69,16 +87,16 @@ void appendEscaped(QString& out, QStringView text) {
         if (kind == Kind::Escape) {
             switch (text[i].unicode()) {
             case u'&':
-                out += QLatin1StringView("&amp;");
+                out += QStringView(u"&amp;");
                 break;
             case u'<':
-                out += QLatin1StringView("&lt;");
+                out += QStringView(u"&lt;");
                 break;
             case u'>':
-                out += QLatin1StringView("&gt;");
+                out += QStringView(u"&gt;");
                 break;
             default:
-                out += QLatin1StringView("&#13;");
+                out += QStringView(u"&#13;");
                 break;
             }
         }
@@ -102,12 +120,12 @@ QString storable(QStringView text) {
     return out;
 }
 
-void appendTextElement(QString& out, QLatin1StringView name, QStringView text) {
+void appendTextElement(QString& out, QStringView name, QStringView text) {
     out += QLatin1Char('<');
     out += name;
     out += QLatin1Char('>');
     appendEscaped(out, text);
-    out += QLatin1StringView("</");
+    out += QStringView(u"</");
     out += name;
     out += QLatin1Char('>');
 }

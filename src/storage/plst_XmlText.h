@@ -13,6 +13,8 @@ QLatin1StringView doctypeLine();
 QLatin1StringView loopComment();
 
 void appendTabs(QString& out, int count);
+// Decimal digits, "-" before a negative value.
+void appendInteger(QString& out, int value);
 
 // Appends text as XML character data: the reserved characters as entities, a carriage return
 // as a character reference (a parser would turn a raw one into a line feed), and characters
@@ -23,6 +25,6 @@ void appendEscaped(QString& out, QStringView text);
 QString storable(QStringView text);
 
 // <name>escaped text</name>
-void appendTextElement(QString& out, QLatin1StringView name, QStringView text);
+void appendTextElement(QString& out, QStringView name, QStringView text);
 
 } // namespace plst_XmlText

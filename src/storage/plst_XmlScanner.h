@@ -1,0 +1,66 @@
+#pragma once
+// A fast scanner for the plain XML that property-list files hold, with the token interface the
+// reader uses. It accepts only text it can vouch for: well-formed XML 1.0 in UTF-16 made of
+// elements, attributes, comments, the five predefined entities and character references, an
+// XML declaration naming UTF-8 and a document-type line without an internal subset. On anything
+// else (CDATA, processing instructions, other entities, raw carriage returns, non-ASCII names,
+// any fault) it throws Declined, and the caller reads the text with QXmlStreamReader instead,
+// which then decides. So the scanner changes how fast a file is read, never what is read.
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+#include <vector>
+
+class plst_XmlScanner {
+public:
+    struct Declined {};
+
+    explicit plst_XmlScanner(QStringView text);
+
+    QXmlStreamReader::TokenType readNext();
+    bool atEnd() const { return myAtEnd; }
+    QStringView qualifiedName() const { return myName; }
+    QStringView text() const { return myText; }
+    bool isCDATA() const { return false; }
+    QStringView processingInstructionData() const { return {}; }
+    // The value of the current start tag's attribute of exactly that name ("" when absent).
+    QString attribute(QLatin1StringView name) const;
+    void skipCurrentElement();
+
+    bool hasError() const { return false; }
+    QString errorString() const { return QString(); }
+    qint64 lineNumber() const { return 0; }
+    qint64 columnNumber() const { return 0; }
+
+private:
+    [[noreturn]] static void decline() { throw Declined{}; }
+    QChar peek(qsizetype offset = 0) const {
+        return myPos + offset < myEnd ? myData[myPos + offset] : QChar();
+    }
+    bool startsWith(QLatin1StringView s) const;
+    void expect(QLatin1StringView s);
+    bool skipSpace();
+    QStringView name();
+    QString quotedValue();
+    void reference(QString& out);
+    void prolog();
+    void comment();
+    void doctype();
+    QXmlStreamReader::TokenType startTag();
+    QXmlStreamReader::TokenType endTag();
+    QXmlStreamReader::TokenType characters();
+    void epilog();
+
+    const QChar* myData;
+    qsizetype myPos = 0;
+    qsizetype myEnd;
+    bool myAtEnd = false;
+    bool myStarted = false;
+    bool myRootDone = false;
+    bool myPendingEnd = false;
+    QStringView myName;
+    QStringView myText;
+    QString myDecoded;
+    std::vector<QStringView> myOpen;
+    std::vector<std::pair<QStringView, QString>> myAttributes;
+};
