@@ -29,7 +29,7 @@ bool show(const std::function<void()>& hook, const char* what) {
 }
 
 QWidget* frontWindow() {
-    return QApplication::activeWindow();
+    return ovWindowList::frontmost();
 }
 
 bool defaultPageSetupDialog(QString& setup) {

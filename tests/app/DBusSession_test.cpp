@@ -1,0 +1,87 @@
+// One real session bus: the outer test starts this test program again under dbus-run-session,
+// where the inner tests talk to the running program over the bus.
+#include "ProgramRun.h"
+#include "ovScriptingInterface.h"
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char innerMarker[] = "ORVELLA_INSIDE_TEST_BUS";
+
+TEST(DBusSession, RunsTheBusTestsUnderItsOwnSessionBus) {
+    const QString runner = QStandardPaths::findExecutable("dbus-run-session");
+    if (runner.isEmpty())
+        GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus); no bus test";
+    if (!QFileInfo::exists(programPath()))
+        GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
+    QProcess inner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(innerMarker, "1");
+    inner.setProcessEnvironment(env);
+    inner.setProcessChannelMode(QProcess::MergedChannels);
+    inner.start(runner,
+                {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=DBusInner.*"});
+    ASSERT_TRUE(inner.waitForFinished(90000));
+    const QString output = QString::fromUtf8(inner.readAll());
+    EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+class DBusInner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty(innerMarker))
+            GTEST_SKIP() << "runs only under the session bus the outer test starts";
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    }
+    ProgramFolders folders;
+};
+
+TEST_F(DBusInner, ScriptingAnswersAndDocumentsArriveOverTheBus) {
+    folders.writePrefs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                       "<dict>\n\t<key>firstRun</key>\n\t<false/>\n</dict>\n</plist>\n");
+    ProgramRun run(folders, {}, true);
+    ASSERT_TRUE(run.started());
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(waitFor([&] {
+        return bus->isServiceRegistered(ovScripting::serviceName).value() || !run.running();
+    }));
+    ASSERT_TRUE(run.running());
+
+    QDBusInterface orvella(ovScripting::serviceName, ovScripting::objectPath,
+                           ovScripting::interfaceName);
+    ASSERT_TRUE(orvella.isValid()) << orvella.lastError().message().toStdString();
+    struct Case {
+        const char* root;
+        const char* type;
+        bool answer;
+    } cases[] = {{"F #", "Major", true}, {"H", "Major", false}, {"C", "Major7", false}};
+    for (const Case& c : cases) {
+        QDBusReply<bool> reply = orvella.call("ShowChord", QString(c.root), QString(c.type));
+        ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
+        EXPECT_EQ(reply.value(), c.answer) << c.root << " " << c.type;
+    }
+    QDBusReply<bool> played = orvella.call("PlayChord");
+    ASSERT_TRUE(played.isValid());
+    EXPECT_TRUE(played.value());
+
+    // A second launch finds the name on the bus and hands its document over.
+    QFile example(
+        QStringLiteral(ORVELLA_SOURCE_DIR "/resources/examples/Jazz ii-V-I in Bb.ovprog"));
+    ASSERT_TRUE(example.copy(folders.filePath("jazz.ovprog")));
+    ProgramRun second(folders, {folders.filePath("jazz.ovprog")}, true);
+    EXPECT_TRUE(second.finishedWith(0));
+    EXPECT_TRUE(waitFor([&] { return folders.prefsText().contains("Jazz ii-V-I in Bb"); }));
+
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.finishedWith(0));
+    EXPECT_TRUE(folders.prefsText().contains("<key>midiInput</key>"));
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "ProgramRun.h"
+#include "ovSingleInstance.h"
+#include <future>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SingleInstance, DocumentListsSurviveTheWireAndJunkGivesNothing) {
+    const QStringList paths = {"/a b/c.ovprog", QString::fromUtf8("/m\xc3\xbcsik/\"q\".ovprog"),
+                               "/x\ny.ovprog"};
+    const QByteArray wire = ovSingleInstance::encode(paths);
+    EXPECT_TRUE(wire.endsWith('\n'));
+    EXPECT_EQ(wire.count('\n'), 1);
+    EXPECT_EQ(ovSingleInstance::decode(wire), paths);
+    for (const char* junk : {"", "{}", "[1,2]", "not json", "{\"a\":\"b\"}"})
+        EXPECT_TRUE(ovSingleInstance::decode(junk).isEmpty()) << junk;
+    EXPECT_EQ(ovSingleInstance::decode("[\"/a\", 3, \"/b\"]"), QStringList({"/a", "/b"}));
+}
+
+TEST(SingleInstance, DocumentArgumentsBecomeAbsolutePaths) {
+    const QString cwd = QDir::currentPath();
+    EXPECT_EQ(documentArguments(
+                  {"orvella", "song.ovprog", "-x", "", "/abs/t.ovprog", "file:///u/v%20w.ovprog"}),
+              QStringList({cwd + "/song.ovprog", "/abs/t.ovprog", "/u/v w.ovprog"}));
+    EXPECT_TRUE(documentArguments({"orvella"}).isEmpty());
+}
+
+TEST(SingleInstance, SecondClaimFailsAndForwardsToTheFirst) {
+    QTemporaryDir runtime;
+    ovSingleInstance first(runtime.path());
+    ASSERT_TRUE(first.claim());
+    QStringList received;
+    QObject::connect(&first, &ovSingleInstance::documentsReceived,
+                     [&](const QStringList& p) { received += p; });
+
+    ovSingleInstance second(runtime.path());
+    EXPECT_FALSE(second.claim());
+    // No session bus in this test: the hand-over goes through the socket.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvella-test-bus");
+    auto sent = std::async(std::launch::async, [&] {
+        ovSingleInstance sender(runtime.path());
+        return sender.forward({"/p/one.ovprog", "/p/two.ovprog"}, 5000);
+    });
+    ASSERT_TRUE(waitFor(
+        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(sent.get());
+    EXPECT_EQ(received, QStringList({"/p/one.ovprog", "/p/two.ovprog"}));
+}
+
+TEST(SingleInstance, ForwardWithoutARunningProgramGivesUp) {
+    QTemporaryDir runtime;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvella-test-bus");
+    ovSingleInstance lonely(runtime.path());
+    EXPECT_FALSE(lonely.forward({"/p/x.ovprog"}, 300));
+}
+
+TEST(SingleInstance, ALockLeftByAGoneProcessIsTakenOver) {
+    QTemporaryDir runtime;
+    {
+        ovSingleInstance probe(runtime.path());
+        QFile stale(probe.lockPath());
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        // QLockFile's own format: pid, application name, host name.
+        stale.write("999999\norvella\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    ovSingleInstance program(runtime.path());
+    EXPECT_TRUE(program.claim());
+}
+
+} // namespace
