@@ -5,8 +5,7 @@
 // row's text is white. Everything else is the ordinary list's.
 #include <QColor>
 #include <QListWidget>
-
-class QPainter;
+#include <QPainter>
 
 class MetalListBox : public QListWidget {
     Q_OBJECT
