@@ -156,6 +156,16 @@ TEST_F(WindowMenuTest, ZoomAndMinimizeApplyOnlyToTheFrontWindow) {
     EXPECT_EQ(claimed->windowRef(), w);
 }
 
+TEST_F(WindowMenuTest, CtrlMMinimizesTheFrontWindowWithoutOpeningTheMenu) {
+    RecordingWindow* back = openWindow(QStringLiteral("Back"));
+    RecordingWindow* front = openWindow(QStringLiteral("Front"));
+    front->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    QTest::keyClick(front, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return front->isMinimized(); }, 2000));
+    EXPECT_FALSE(back->isMinimized());
+}
+
 TEST_F(WindowMenuTest, BringAllToFrontKeepsTheOrderAndShowsTheFrontWindow) {
     RecordingWindow* a = openWindow(QStringLiteral("A"));
     RecordingWindow* b = openWindow(QStringLiteral("B"));

@@ -142,6 +142,26 @@ TEST_F(WindowBaseTest, AWindowStoredOffEveryScreenComesBackOnOne) {
     EXPECT_EQ(partly->Top(), 60);
 }
 
+TEST_F(WindowBaseTest, WhereWindowsCannotBePlacedOnlyTheSizeIsKept) {
+    class Unplaceable : public TestServices {
+    public:
+        bool windowsCanBePlaced() const override { return false; }
+    };
+    FrameworkServices::install(services = std::make_shared<Unplaceable>());
+    ovPrefsLayer::setPrefString(QStringLiteral("w-wl-p"), QStringLiteral("300/300"));
+    ovPrefsLayer::setPrefString(QStringLiteral("w-wl-s"), QStringLiteral("400/250"));
+    RecordingWindow* w = open(QStringLiteral("wl"), true, true);
+    EXPECT_EQ(w->Left(), 50);
+    EXPECT_EQ(w->Width(), 400);
+    EXPECT_EQ(w->Height(), 250);
+    w->setLeft(10);
+    settle();
+    w->close();
+    // The stored position is not overwritten by a position the window system never gave.
+    EXPECT_EQ(pref("w-wl-p"), "300/300");
+    EXPECT_EQ(pref("w-wl-s"), "400/250");
+}
+
 TEST_F(WindowBaseTest, EventsComeInTheirOrderAndTheWindowIsListedMeanwhile) {
     RecordingWindow* w = open(QStringLiteral("order"), true, false);
     EXPECT_EQ(w->events.value(0), "SetPrefSave visible=0");
