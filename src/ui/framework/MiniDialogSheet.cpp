@@ -22,7 +22,6 @@ QLabel* messageLabel(const QString& name, const QString& text, const QFont& font
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText); // messages may hold any text, never markup
-    label->setStyleSheet(QStringLiteral("color: black"));
     return label;
 }
 

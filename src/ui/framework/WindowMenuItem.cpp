@@ -64,6 +64,8 @@ void WindowMenuItem::AddWindowToMenu(QWidget* w) {
         auto list = std::make_shared<WindowListMenuHandler>(w);
         item->AddHandler(list);
         d.emplace_back(item, list);
+        m_watch.insert(
+            w, connect(w, &QObject::destroyed, this, [this, w] { RemoveWindowFromMenu(w); }));
     });
 }
 
@@ -75,6 +77,7 @@ void WindowMenuItem::RemoveWindowFromMenu(QWidget* w) {
             return;
         HandlerList d = std::move(*it);
         WindowHandlerMap.erase(it);
+        disconnect(m_watch.take(w));
         for (auto& [item, handler] : d)
             item->RemoveHandler(handler);
         Remove(Child(itemNameFor(w)));

@@ -29,4 +29,6 @@ private:
 
     using HandlerList = std::vector<std::pair<NotifyingMenuItem*, std::shared_ptr<MenuHandler>>>;
     QHash<const QWidget*, HandlerList> WindowHandlerMap;
+    // A window destroyed while listed leaves the menu by itself.
+    QHash<const QWidget*, QMetaObject::Connection> m_watch;
 };

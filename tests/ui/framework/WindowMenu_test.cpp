@@ -107,7 +107,14 @@ TEST_F(WindowMenuTest, AWindowDestroyedWithoutClosingLeavesTheMenu) {
     delete w;
     EXPECT_EQ(windowMenu().Count(), 5);
     EXPECT_EQ(windowMenu().WindowZoomWindow()->handlerCount(), 0);
-    services->bar.runEnablingPass(); // no handler of the gone window is asked
+
+    // Any window, not only ours.
+    auto* plain = new QWidget;
+    windowMenu().AddWindowToMenu(plain);
+    EXPECT_EQ(windowMenu().Count(), 6);
+    delete plain;
+    EXPECT_EQ(windowMenu().Count(), 5);
+    EXPECT_NO_THROW(services->bar.runEnablingPass());
 }
 
 TEST_F(WindowMenuTest, ZoomFillsTheScreenAndASecondZoomRestoresTheFrame) {
