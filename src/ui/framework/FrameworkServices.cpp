@@ -4,6 +4,7 @@
 #include "MiniDialogSheet.h"
 #include "WindowMenuItem.h"
 #include "platform/Log.h"
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 
@@ -60,8 +61,16 @@ bool FrameworkServices::windowsCanBePlaced() const {
 }
 
 FrameworkServices& FrameworkServices::current() {
-    if (!installed())
+    if (!installed()) {
         installed() = std::make_shared<FrameworkServices>();
+        // The default's menus are widgets: they must go while the application still exists,
+        // not at the end of the program.
+        static const bool routine = [] {
+            qAddPostRoutine([] { installed().reset(); });
+            return true;
+        }();
+        (void)routine;
+    }
     return *installed();
 }
 

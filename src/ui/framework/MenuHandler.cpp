@@ -41,7 +41,7 @@ bool BringAllToFrontMenuHandler::Action(NotifyingMenuItem* /*item*/) {
             return true;
         // Raising from the back keeps our order and leaves no other program's window between.
         for (qsizetype i = windows.size() - 1; i >= 1; --i)
-            windows[i]->raise();
+            WindowFrame::raiseWindow(windows[i]);
         WindowFrame::showWindow(windows[0]);
         return true;
     });

@@ -1,6 +1,7 @@
 #include "MenuItem.h"
 #include "MenuModel.h"
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 MenuItem::MenuItem(const QString& name, const QString& text, const QKeySequence& shortcut,

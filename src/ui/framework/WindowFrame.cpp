@@ -2,6 +2,7 @@
 #include "bqSpiffyWindow.h"
 #include "ovWindowList.h"
 #include "platform/Exceptions.h"
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace WindowFrame {
@@ -82,6 +83,13 @@ bool hasZoomBox(const QWidget* w) {
     return w->minimumSize() != w->maximumSize();
 }
 
+void raiseWindow(QWidget* w) {
+    // The offscreen platform has no stacking and says so on every call.
+    static const bool canRestack = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (canRestack)
+        checked(w)->raise();
+}
+
 void showWindow(QWidget* w) {
     if (auto* s = ours(checked(w))) {
         s->Show();
@@ -91,7 +99,7 @@ void showWindow(QWidget* w) {
         w->showNormal();
     else
         w->show();
-    w->raise();
+    raiseWindow(w);
     w->activateWindow();
     ovWindowList::bringToFront(w);
 }

@@ -18,6 +18,9 @@ void setHeight(QWidget* w, int height);
 // Whether the window offers zooming (our windows say so themselves; others when resizable).
 bool hasZoomBox(const QWidget* w);
 
+// Puts the window above the others where the window system can restack windows.
+void raiseWindow(QWidget* w);
+
 // Makes the window visible, unminimised and frontmost (runs our windows' opening on first use).
 void showWindow(QWidget* w);
 

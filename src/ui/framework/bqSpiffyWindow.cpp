@@ -2,6 +2,7 @@
 #include "DBCModule.h"
 #include "FrameworkServices.h"
 #include "MenuModel.h"
+#include "WindowFrame.h"
 #include "WindowMenuItem.h"
 #include "ovPrefsLayer.h"
 #include "ovWindowList.h"
@@ -164,7 +165,7 @@ void bqSpiffyWindow::Show() {
         showNormal();
     else
         QWidget::setVisible(true);
-    raise();
+    WindowFrame::raiseWindow(this);
     activateWindow();
     ovWindowList::bringToFront(this);
 }
@@ -184,7 +185,7 @@ void bqSpiffyWindow::runOpen() {
             m_lastSize = QSize(Width(), Height());
             m_open = true;
             m_opening = false;
-            raise();
+            WindowFrame::raiseWindow(this);
             activateWindow();
             ovWindowList::bringToFront(this);
             Open();
