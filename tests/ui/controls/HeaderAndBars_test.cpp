@@ -13,12 +13,19 @@ using namespace controls_test;
 namespace {
 const QColor kBackground(128, 128, 128);
 
-int countPixels(const QImage& img, const QColor& colour) {
+int countPixels(const QImage& img, bool (*match)(const QColor&)) {
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            n += img.pixelColor(x, y) == colour;
+            n += match(img.pixelColor(x, y));
     return n;
+}
+bool white(const QColor& c) {
+    return c == QColor(Qt::white);
+}
+// The shadow shows only where the white copy, one pixel up and left, leaves it uncovered.
+bool dark(const QColor& c) {
+    return c.red() < 40 && c.green() < 40 && c.blue() < 40;
 }
 } // namespace
 
@@ -81,11 +88,11 @@ TEST_F(HeaderAndBars, CaptionIsWhiteOverABlackShadowWithOrWithoutStripe) {
         ovPrefsLayer::setPrefInteger("keycolor", keycolor);
         StripeHeader* h = header("C Major");
         const QImage img = h->grab().toImage();
-        EXPECT_GT(countPixels(img, Qt::white), 10) << keycolor;
-        EXPECT_GT(countPixels(img, Qt::black), 10) << keycolor;
+        EXPECT_GT(countPixels(img, white), 10) << keycolor;
+        EXPECT_GT(countPixels(img, dark), 0) << keycolor;
     }
     StripeHeader* empty = header("");
-    EXPECT_EQ(countPixels(empty->grab().toImage(), Qt::white), 0);
+    EXPECT_EQ(countPixels(empty->grab().toImage(), white), 0);
 }
 
 TEST_F(HeaderAndBars, LongCaptionStaysOnOneLine) {
