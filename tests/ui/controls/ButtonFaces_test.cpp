@@ -17,7 +17,17 @@ const QPoint kProbe(17, 12);
 const QColor kBackground(128, 128, 128);
 } // namespace
 
-class ButtonFaces : public ControlsTest {};
+class ButtonFaces : public ControlsTest {
+protected:
+    // The resting face, the pressed face while held, the resting face again after release.
+    void expectFaces(DrawnButton* b, const char* up, const char* down) {
+        EXPECT_EQ(pictureAt(*b, kProbe), up);
+        press(b, kProbe);
+        EXPECT_EQ(pictureAt(*b, kProbe), down);
+        release(b, kProbe);
+        EXPECT_EQ(pictureAt(*b, kProbe), up);
+    }
+};
 
 TEST_F(ButtonFaces, InversionArrowsByDirectionAndLook) {
     struct Case {
@@ -36,11 +46,7 @@ TEST_F(ButtonFaces, InversionArrowsByDirectionAndLook) {
         setLeopard(c.leopard);
         auto* b = make<ovInversionButton>(kSize);
         b->pointingLeft = c.left;
-        EXPECT_EQ(pictureAt(*b, kProbe), c.up);
-        press(b, kProbe);
-        EXPECT_EQ(pictureAt(*b, kProbe), c.down);
-        release(b, kProbe);
-        EXPECT_EQ(pictureAt(*b, kProbe), c.up);
+        expectFaces(b, c.up, c.down);
     }
 }
 
@@ -60,11 +66,8 @@ TEST_F(ButtonFaces, NewerLeftArrowSitsOnePixelRight) {
 TEST_F(ButtonFaces, ToolboxByLook) {
     for (const bool leopard : {true, false}) {
         setLeopard(leopard);
-        auto* b = make<ovToolboxButton>(kSize);
-        EXPECT_EQ(pictureAt(*b, kProbe), leopard ? "leopardtoolboxup" : "toolboxup");
-        press(b, kProbe);
-        EXPECT_EQ(pictureAt(*b, kProbe), leopard ? "leopardtoolboxdown" : "toolboxdown");
-        release(b, kProbe);
+        expectFaces(make<ovToolboxButton>(kSize), leopard ? "leopardtoolboxup" : "toolboxup",
+                    leopard ? "leopardtoolboxdown" : "toolboxdown");
     }
 }
 
@@ -86,11 +89,7 @@ TEST_F(ButtonFaces, InfoButtonByLitStateAndLook) {
         auto* b = make<ovInfoButton>(kSize);
         b->setLit(c.lit);
         EXPECT_EQ(b->lit(), c.lit);
-        EXPECT_EQ(pictureAt(*b, kProbe), c.up);
-        press(b, kProbe);
-        EXPECT_EQ(pictureAt(*b, kProbe), c.down);
-        release(b, kProbe);
-        EXPECT_EQ(pictureAt(*b, kProbe), c.up);
+        expectFaces(b, c.up, c.down);
         // Disabling plays no part in the info button's look.
         b->setEnabled(false);
         EXPECT_EQ(pictureAt(*b, kProbe), c.up);
