@@ -1,0 +1,59 @@
+#include "ovGlobalToolbox_update.h"
+#include "MacPADVersionCheckSocket.h"
+#include "OrvellaConfig.h"
+#include "ovPrefsLayer.h"
+#include "platform/Date.h"
+#include "plst_PropertyList.h"
+#include "updateReminder.h"
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace ovGlobalToolbox {
+
+QString updateAddress() {
+    return QStringLiteral(ORVELLA_UPDATE_URL);
+}
+
+QString currentVersionText() {
+    return QStringLiteral("%1.%2.%3")
+        .arg(ORVELLA_VERSION_MAJOR)
+        .arg(ORVELLA_VERSION_MINOR)
+        .arg(ORVELLA_VERSION_BUG);
+}
+
+void checkUpdates(MacPADVersionCheckSocket& sock) {
+    sock.CheckVersion(updateAddress(), currentVersionText());
+    if (auto prefs = ovPrefsLayer::preferences())
+        prefs->Add(QStringLiteral("lastUpdateCheck"), platform::Date::now());
+}
+
+updateReminder* showUpdateWindow(const QString& newVersion, const QString& notes) {
+    auto* w = new updateReminder;
+    w->thetext->setText(QStringLiteral("You should update to version ") + newVersion +
+                        QStringLiteral(" to keep your software up-to-date. You can turn this "
+                                       "automatic checking off in the preferences."));
+    w->rnotesdisp->setPlainText(notes);
+    QApplication::beep();
+    w->Show();
+    return w;
+}
+
+void versionSocket_Finished(MacPADVersionCheckSocket& sock, int code) {
+    if (code == 5)
+        showUpdateWindow(sock.NewVersion(), sock.ReleaseNotes());
+}
+
+void automaticUpdateCheck() {
+    // One socket serves every automatic check of the run.
+    static QPointer<MacPADVersionCheckSocket> socket;
+    if (!socket) {
+        socket = new MacPADVersionCheckSocket(qApp);
+        QObject::connect(socket, &MacPADVersionCheckSocket::Finished, socket,
+                         [](int code) { versionSocket_Finished(*socket, code); });
+    }
+    checkUpdates(*socket);
+}
+
+} // namespace ovGlobalToolbox

@@ -1,0 +1,26 @@
+#pragma once
+// Starting the update check and showing its result.
+#include <QString>
+
+class MacPADVersionCheckSocket;
+class updateReminder;
+
+namespace ovGlobalToolbox {
+
+// The address of the version-information document (a build setting).
+QString updateAddress();
+// The program's version as the check compares it: major.minor.bug.
+QString currentVersionText();
+
+// Starts a check on the socket and stamps "lastUpdateCheck" in the preferences (memory only).
+void checkUpdates(MacPADVersionCheckSocket& sock);
+
+// Opens a new reminder for the version with its release notes; returns it (owned by itself).
+updateReminder* showUpdateWindow(const QString& newVersion, const QString& notes);
+
+// The chord browser's socket: starts the automatic check and answers its Finished (code 5
+// opens the reminder; every other code is silent).
+void automaticUpdateCheck();
+void versionSocket_Finished(MacPADVersionCheckSocket& sock, int code);
+
+} // namespace ovGlobalToolbox

@@ -1,0 +1,96 @@
+#include "MacPADVersionCheckSocket.h"
+#include "OrvellaConfig.h"
+#include "ovGlobalToolbox_update.h"
+#include "ovPrefsLayer.h"
+#include "plst_DateProperty.h"
+#include "plst_PropertyList.h"
+#include "updateReminder.h"
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Catches the addresses the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST(UpdateCheck, StampsTheCheckEvenWhenTheServerCannotBeReached) {
+    auto prefs = ovPrefsLayer::preferences();
+    ASSERT_TRUE(prefs);
+    prefs->Remove(QStringLiteral("lastUpdateCheck"));
+    MacPADVersionCheckSocket socket;
+    QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
+    ovGlobalToolbox::checkUpdates(socket); // no network here: the server cannot be reached
+    ASSERT_TRUE(prefs->HasKey(QStringLiteral("lastUpdateCheck")));
+    auto stamp = std::dynamic_pointer_cast<plst_DateProperty>(
+        prefs->GetItem(QStringLiteral("lastUpdateCheck")));
+    ASSERT_TRUE(stamp);
+    ASSERT_TRUE(stamp->GetValue());
+    EXPECT_LE(std::abs(stamp->GetValue()->toQDateTime().secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_TRUE(finished.wait(20000));
+}
+
+TEST(UpdateCheck, CurrentVersionHasThreeNumericParts) {
+    EXPECT_EQ(ovGlobalToolbox::currentVersionText(), QStringLiteral("%1.%2.%3")
+                                                         .arg(ORVELLA_VERSION_MAJOR)
+                                                         .arg(ORVELLA_VERSION_MINOR)
+                                                         .arg(ORVELLA_VERSION_BUG));
+}
+
+TEST(UpdateReminder, ShowsTheVersionAndPlainNotesAndEachCallOpensItsOwn) {
+    updateReminder* first = ovGlobalToolbox::showUpdateWindow(
+        QStringLiteral("2.0b1"), QStringLiteral("<b>bold</b> & <a href='x'>link</a>"));
+    EXPECT_EQ(first->thetext->text(),
+              "You should update to version 2.0b1 to keep your software up-to-date. You can "
+              "turn this automatic checking off in the preferences.");
+    EXPECT_EQ(first->thetext->textFormat(), Qt::PlainText);
+    EXPECT_EQ(first->rnotesdisp->toPlainText(), "<b>bold</b> & <a href='x'>link</a>");
+    EXPECT_TRUE(first->rnotesdisp->isReadOnly());
+    EXPECT_EQ(first->theheader->text(), "A new version of Orvella is available");
+    EXPECT_EQ(first->PushButton1->text(), "Download");
+    EXPECT_EQ(first->PushButton2->text(), "Ignore");
+    EXPECT_EQ(first->Width(), 393);
+    EXPECT_EQ(first->Height(), 295);
+    EXPECT_TRUE(first->windowTitle().isEmpty());
+
+    updateReminder* second = ovGlobalToolbox::showUpdateWindow(QStringLiteral("2.0"), QString());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->rnotesdisp->toPlainText(), QString());
+    QPointer<updateReminder> a(first), b(second);
+    first->PushButton2_Action();
+    second->PushButton2_Action();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(a.isNull());
+    EXPECT_TRUE(b.isNull());
+}
+
+TEST(UpdateReminder, DownloadOpensOurOwnPageAndCloses) {
+    UrlCatcher catcher;
+    const QUrl page(QStringLiteral(ORVELLA_PRODUCT_PAGE_URL));
+    QDesktopServices::setUrlHandler(page.scheme(), &catcher, "open");
+    QPointer<updateReminder> w = ovGlobalToolbox::showUpdateWindow(
+        QStringLiteral("9.9"), QStringLiteral("productPageURL http://evil.example/"));
+    w->PushButton1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDesktopServices::unsetUrlHandler(page.scheme());
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened.first(), page);
+    EXPECT_TRUE(w.isNull());
+}
+
+} // namespace
+
+#include "updateReminder_test.moc"
