@@ -51,6 +51,7 @@ protected:
             GTEST_SKIP() << "the program's pictures are not compiled into this test";
     }
     void TearDown() override {
+        other.reset();
         ovPrefsLayer::preferences()->Remove("keycolor");
         ControlsTest::TearDown();
     }
@@ -73,6 +74,8 @@ protected:
     void row() { rows.emplace_back(); }
 
     std::vector<std::vector<Shot>> rows;
+    // A window in front, for the help button's background look.
+    std::unique_ptr<QWidget> other;
 };
 
 TEST_F(Gallery, EveryControlInEveryState) {
@@ -147,10 +150,10 @@ TEST_F(Gallery, EveryControlInEveryState) {
             if (state == 1)
                 press(b, {12, 12});
             if (state == 2) {
-                static QWidget other;
-                other.show();
-                other.activateWindow();
-                (void)QTest::qWaitForWindowActive(&other);
+                other = std::make_unique<QWidget>();
+                other->show();
+                other->activateWindow();
+                (void)QTest::qWaitForWindowActive(other.get());
                 b->repaint();
             }
         });
