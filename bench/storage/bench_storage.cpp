@@ -30,7 +30,8 @@ std::shared_ptr<plst_DictProperty> chordDict(int p, int c) {
     chord->Add("num", c % 2);
     chord->Add("denom", 2);
     chord->Add("whole", 1 + c % 4);
-    chord->Add("lyrics", QStringLiteral("Verse %1, line %2: sing it softly & slowly").arg(p).arg(c));
+    chord->Add("lyrics",
+               QStringLiteral("Verse %1, line %2: sing it softly & slowly").arg(p).arg(c));
     return chord;
 }
 
@@ -113,10 +114,11 @@ int main(int argc, char** argv) {
     }
 
     QProcess python;
-    python.start("/usr/bin/python3", {"-c", kPython, path, config.path() + "/peer.plist",
-                                      QString::number(kRounds)});
+    python.start("/usr/bin/python3",
+                 {"-c", kPython, path, config.path() + "/peer.plist", QString::number(kRounds)});
     if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-        std::fprintf(stderr, "plistlib run failed: %s\n", python.readAllStandardError().constData());
+        std::fprintf(stderr, "plistlib run failed: %s\n",
+                     python.readAllStandardError().constData());
         return 1;
     }
     const QList<QByteArray> peer = python.readAllStandardOutput().trimmed().split(' ');

@@ -349,6 +349,10 @@ std::shared_ptr<plst_DictProperty> read(const QString& text, QString* error) {
         return Reader<plst_XmlScanner>(fast).document(error);
     } catch (const plst_XmlScanner::Declined&) {
     }
+    return readWithParser(text, error);
+}
+
+std::shared_ptr<plst_DictProperty> readWithParser(const QString& text, QString* error) {
     QtSource full(text);
     return Reader<QtSource>(full).document(error);
 }

@@ -15,5 +15,7 @@ inline constexpr int kMaxDepth = 200;
 // given, then says why).
 std::shared_ptr<plst_DictProperty> read(const QString& text, QString* error);
 std::shared_ptr<plst_DictProperty> readUtf8(const QByteArray& bytes, QString* error);
+// The same read by QXmlStreamReader alone, without the fast scanner in front of it.
+std::shared_ptr<plst_DictProperty> readWithParser(const QString& text, QString* error);
 
 } // namespace plst_XmlReader

@@ -131,6 +131,24 @@ QString plst_XmlScanner::quotedValue() {
     }
 }
 
+QStringView plst_XmlScanner::literal() {
+    // A quoted literal of the document-type line: no references, just characters.
+    const QChar quote = peek();
+    if (quote != QLatin1Char('"') && quote != QLatin1Char('\''))
+        decline();
+    const qsizetype start = ++myPos;
+    while (myPos < myEnd && myData[myPos] != quote) {
+        // Plain ASCII only: the parser has rules of its own for the rest.
+        const char16_t u = myData[myPos].unicode();
+        if (u < 0x20 || u > 0x7E || u == u'&' || u == u'<' || u == u'%')
+            decline();
+        ++myPos;
+    }
+    if (myPos >= myEnd)
+        decline();
+    return QStringView(myData + start, myPos++ - start);
+}
+
 void plst_XmlScanner::comment() {
     // At "<!--".
     myPos += 4;
@@ -164,16 +182,13 @@ void plst_XmlScanner::doctype() {
         if (!skipSpace())
             decline();
         if (isPublic) {
-            const QString pubid = quotedValue();
-            for (QChar c : pubid)
+            for (QChar c : literal())
                 if (!isPubidChar(c.unicode()))
                     decline();
             if (!skipSpace())
                 decline();
         }
-        const QString system = quotedValue();
-        if (system.contains(QLatin1Char('"')) && system.contains(QLatin1Char('\'')))
-            decline();
+        literal();
         skipSpace();
     }
     expect(QLatin1StringView(">"));

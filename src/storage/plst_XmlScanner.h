@@ -42,6 +42,7 @@ private:
     bool skipSpace();
     QStringView name();
     QString quotedValue();
+    QStringView literal();
     void reference(QString& out);
     void prolog();
     void comment();

@@ -1,0 +1,258 @@
+// The lenient reader: what it makes of text it did not write. Every case is read twice, by the
+// fast scanner with the parser behind it and by the parser alone, and both must agree.
+#include "TreeDump.h"
+#include "storage/plst_PropertyList.h"
+#include "storage/plst_XmlReader.h"
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+QString plist(const QString& body, const QString& attributes = QStringLiteral("version=\"1.0\"")) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist ") +
+           attributes + QLatin1Char('>') + body + QStringLiteral("</plist>");
+}
+
+QString dict(const QString& body) {
+    return plist(QStringLiteral("<dict>") + body + "</dict>");
+}
+
+struct Read {
+    QString dump;
+    bool readable;
+};
+
+Read readFast(const QString& text) {
+    QString error;
+    auto root = plst_XmlReader::read(text, &error);
+    return {root ? treeDump(root.get()) : QStringLiteral("{}"), error.isEmpty()};
+}
+
+Read readParser(const QString& text) {
+    QString error;
+    auto root = plst_XmlReader::readWithParser(text, &error);
+    return {root ? treeDump(root.get()) : QStringLiteral("{}"), error.isEmpty()};
+}
+
+struct Case {
+    const char* what;
+    QString text;
+    const char* expected;
+};
+
+void expectBothPaths(const Case& c) {
+    const Read fast = readFast(c.text);
+    const Read parser = readParser(c.text);
+    EXPECT_EQ(fast.dump, QString::fromUtf8(c.expected)) << c.what;
+    EXPECT_EQ(parser.dump, QString::fromUtf8(c.expected)) << c.what;
+    EXPECT_EQ(fast.readable, parser.readable) << c.what;
+    // The document constructor gives an empty root for all unreadable text.
+    EXPECT_EQ(treeDump(plst_PropertyList(c.text).root().get()), QString::fromUtf8(c.expected))
+        << c.what;
+}
+
+} // namespace
+
+TEST(XmlReader, UnreadableTextGivesAnEmptyRoot) {
+    const Case cases[] = {
+        {"empty text", QString(), "{}"},
+        {"not XML", QStringLiteral("velocity=110"), "{}"},
+        {"malformed", dict("<key>a</key><string>x</string>").remove("</dict>"), "{}"},
+        {"fault after the dict", dict("<key>a</key><integer>1</integer>") + "<oops>", "{}"},
+        {"only an array", plist("<array><integer>1</integer></array>"), "{}"},
+        {"bare dict at the top", QStringLiteral("<dict><key>a</key><integer>1</integer></dict>"),
+         "{}"},
+        {"capitalised version attribute",
+         dict("<key>a</key><integer>1</integer>").replace("version=", "VERSION="), "{}"},
+        {"version 1.1", plist("<dict><key>a</key><true/></dict>", "version=\"1.1\""), "{}"},
+        {"no version", plist("<dict><key>a</key><true/></dict>", "id=\"1\""), "{}"},
+        {"undeclared entity without a DTD",
+         QStringLiteral(
+             "<plist version=\"1.0\"><dict><key>a</key><string>&nbsp;</string></dict></plist>"),
+         "{}"},
+    };
+    for (const auto& c : cases) {
+        expectBothPaths(c);
+        EXPECT_FALSE(readFast(c.text).readable) << c.what;
+    }
+}
+
+TEST(XmlReader, AcceptsMoreThanTheWriterWrites) {
+    const Case cases[] = {
+        {"array, then the dict", plist("<array/><dict><key>a</key><integer>1</integer></dict>"),
+         "{a=integer:1;}"},
+        {"any letter case",
+         QStringLiteral("<PLIST version=\"1\"><Dict><KEY>a</KEY><String>x</String></Dict></PLIST>"),
+         "{a=string:x;}"},
+        {"Version beside a zero version",
+         plist("<dict><key>a</key><false/></dict>", "version=\"0\" Version=\"1\""),
+         "{a=boolean:false;}"},
+        {"version 1.00", plist("<dict><key>a</key><false/></dict>", "version=\"1.00\""),
+         "{a=boolean:false;}"},
+        {"boolean is no value name", dict("<key>a</key><boolean>1</boolean><integer>3</integer>"),
+         "{a=integer:3;}"},
+        {"second key is lost", dict("<key>a</key><key>b</key><string>x</string>"), "{a=string:x;}"},
+        {"other element between", dict("<key>a</key><foo>9</foo><integer>5</integer>"),
+         "{a=integer:5;}"},
+        {"key without value", dict("<key>a</key><integer>1</integer><key>b</key>"),
+         "{a=integer:1;}"},
+        {"value without key", dict("<integer>1</integer><key>a</key><integer>2</integer>"),
+         "{a=integer:2;}"},
+        {"empty key", dict("<key></key><string>x</string><key>b</key><integer>1</integer>"),
+         "{b=integer:1;}"},
+        {"key of two nodes", dict("<key>a<!--c-->b</key><string>x</string>"), "{}"},
+        {"white-space key", dict("<key>  </key><string>x</string>"), "{}"},
+        {"white-space string", dict("<key>s</key><string> \t </string>"), "{s=string:;}"},
+        {"repeated key", dict("<key>a</key><integer>1</integer><key>a</key><integer>2</integer>"),
+         "{a=integer:2;}"},
+        {"empty values",
+         dict("<key>i</key><integer/><key>r</key><real></real><key>s</key><string/><key>d</"
+              "key><data/>"),
+         "{i=integer:0;r=real:0;s=string:;d=data:;}"},
+        {"empty date uses up its key",
+         dict("<key>d</key><date/><string>x</string><key>b</key><true/>"), "{b=boolean:true;}"},
+        {"numbers",
+         dict("<key>a</key><integer>abc</integer><key>b</key><integer>12</integer><key>c</"
+              "key><real>2.5</real>"
+              "<key>d</key><integer>99999999999</integer><key>e</key><integer>-3.7</integer>"),
+         "{a=integer:0;b=integer:12;c=real:2.5;d=integer:2147483647;e=integer:-3;}"},
+        {"true with text", dict("<key>t</key><true>no</true>"), "{t=boolean:true;}"},
+        {"string of three nodes",
+         dict("<key>s</key><string>a<!--b-->c</string><key>n</key><integer>1</integer>"),
+         "{n=integer:1;}"},
+        {"string of a comment", dict("<key>s</key><string><!--note--></string>"),
+         "{s=string:note;}"},
+        {"string holding an element", dict("<key>s</key><string><b>x</b></string>"),
+         "{s=string:;}"},
+        {"loop comment passed over",
+         dict("<key>a</key><array><integer>1</integer>\n<!--ERROR: A loop was detected and avoided "
+              "in the plist structure!-->\n</array>"),
+         "{a=[integer:1,];}"},
+        {"data lines", dict("<key>d</key><data>\n\t\tQUJD\n\t\tREVG\n\t</data>"),
+         "{d=data:QUJDREVG;}"},
+        {"date", dict("<key>d</key><date>2009-03-05T07:04:09Z</date>"),
+         "{d=date:2009-03-05 07:04:09;}"},
+        {"malformed date is left out",
+         dict("<key>d</key><date>soon</date><key>v</key><integer>1</integer>"), "{v=integer:1;}"},
+        {"references", dict("<key>a&amp;b</key><string>&lt;&#13;&#x1D11E;&gt;</string>"),
+         "{a&b=string:<\r\U0001D11E>;}"},
+        {"CDATA", dict("<key>s</key><string><![CDATA[<raw>]]></string>"), "{s=string:<raw>;}"},
+        {"carriage returns normalised", dict("<key>s</key>\r\n<string>a\r\nb\rc</string>\r\n"),
+         "{s=string:a\nb\nc;}"},
+        {"processing instruction", dict("<?tool x?><key>a</key><integer>1</integer>"),
+         "{a=integer:1;}"},
+        {"attributes ignored", dict("<key id=\"k\">a</key><integer kind=\"x\">4</integer>"),
+         "{a=integer:4;}"},
+        {"no declaration, no doctype",
+         QStringLiteral(
+             "<plist version=\"1.0\"><dict><key>a</key><integer>1</integer></dict></plist>"),
+         "{a=integer:1;}"},
+        {"nested",
+         dict("<key>p</key><array><dict><key>c</key><array><integer>1</integer><string>x</string></"
+              "array></dict></array>"),
+         "{p=[{c=[integer:1,string:x,];},];}"},
+    };
+    for (const auto& c : cases)
+        expectBothPaths(c);
+}
+
+TEST(XmlReader, DeepNestingIsPassedOverAndTheRestIsRead) {
+    for (const int depth : {plst_XmlReader::kMaxDepth - 2, plst_XmlReader::kMaxDepth + 5, 100000}) {
+        const QString deep =
+            QStringLiteral("<array>").repeated(depth) + QStringLiteral("</array>").repeated(depth);
+        const QString text =
+            dict("<key>deep</key>" + deep + "<key>after</key><integer>7</integer>");
+        plst_PropertyList list(text);
+        EXPECT_EQ(list.GetItemAsString(QStringLiteral("after")), "7") << depth;
+        EXPECT_EQ(list.HasKey(QStringLiteral("deep")), true) << depth;
+        EXPECT_EQ(readParser(text).dump, readFast(text).dump) << depth;
+    }
+}
+
+TEST(XmlReader, EntityTricksNeitherFetchNorExplode) {
+    const QString laughs = QStringLiteral(
+        "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+        "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e "
+        "\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+        "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g "
+        "\"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+        "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
+        "<plist version=\"1.0\"><dict><key>s</key><string>&h;</string></dict></plist>");
+    QElapsedTimer timer;
+    timer.start();
+    plst_PropertyList bomb(laughs);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LE(bomb.GetItemAsString(QStringLiteral("s")).size(), 100000);
+
+    const QString external = QStringLiteral(
+        "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+        "<plist version=\"1.0\"><dict><key>s</key><string>&e;</string>"
+        "<key>n</key><integer>1</integer></dict></plist>");
+    plst_PropertyList list(external);
+    EXPECT_FALSE(list.GetItemAsString(QStringLiteral("s")).contains(QStringLiteral("root")));
+    EXPECT_EQ(list.GetItemAsString(QStringLiteral("n")), "1");
+}
+
+TEST(XmlReader, BytesAreDecodedAsUtf8OrAsTheyDeclare) {
+    const QByteArray body =
+        "<plist version=\"1.0\"><dict><key>t</key><string>caf\xc3\xa9</string></dict></plist>";
+    EXPECT_EQ(plst_PropertyList::fromUtf8(body).GetItemAsString(QStringLiteral("t")),
+              QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(
+        plst_PropertyList::fromUtf8("\xEF\xBB\xBF" + body).GetItemAsString(QStringLiteral("t")),
+        QStringLiteral("caf\u00e9"));
+    QString error;
+    plst_PropertyList::fromUtf8(
+        "<plist version=\"1.0\"><dict><key>t</key><string>caf\xe9</string></dict></plist>", &error);
+    EXPECT_FALSE(error.isEmpty()) << "malformed UTF-8 is refused, not guessed";
+    const QByteArray latin1 =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+        "<plist version=\"1.0\"><dict><key>t</key><string>caf\xe9</string></dict></plist>";
+    EXPECT_EQ(plst_PropertyList::fromUtf8(latin1).GetItemAsString(QStringLiteral("t")),
+              QStringLiteral("caf\u00e9"));
+}
+
+// The fast scanner must never accept what the parser rejects or read it differently: damage a
+// document in many random ways and compare the two readings.
+TEST(XmlReader, FastScannerAgreesWithTheParserOnDamagedText) {
+    const QString original = dict(
+        "\n\t<key>title</key>\n\t<string>A &amp; B "
+        "&#13;</string>\n\t<key>n</key>\n\t<integer>-4</integer>"
+        "\n\t<key>chords</key>\n\t<array>\n\t\t<dict>\n\t\t\t<key>beats</key>\n\t\t\t<real>1.5</"
+        "real>\n"
+        "\t\t\t<key>on</key>\n\t\t\t<true/>\n\t\t</dict>\n\t</array>\n\t<!-- note "
+        "-->\n\t<key>d</key>\n"
+        "\t<date>2009-03-05T07:04:09Z</date>\n\t<key>x</key>\n\t<data>\n\t\tQUJD\n\t</data>\n");
+    const QString pieces[] = {"<", ">",  "&",  "&#0;", "&#x41;", "]]>",   "\r",
+                              "/", "\"", "'",  "--",   "<!--",   "<?x?>", "<![CDATA[",
+                              "=", " ",  "\t", "\n",   "\u00e9", "&amp"};
+    std::mt19937 random(2024);
+    for (int round = 0; round < 3000; ++round) {
+        QString text = original;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const int at = static_cast<int>(random() % (text.size() + 1));
+            switch (random() % 3) {
+            case 0:
+                text.remove(at, 1 + static_cast<int>(random() % 4));
+                break;
+            case 1:
+                text.insert(at, pieces[random() % std::size(pieces)]);
+                break;
+            default:
+                if (at < text.size())
+                    text[at] = text[at].isUpper() ? text[at].toLower() : text[at].toUpper();
+                break;
+            }
+        }
+        const Read fast = readFast(text);
+        const Read parser = readParser(text);
+        ASSERT_EQ(fast.dump, parser.dump) << qPrintable(text);
+        ASSERT_EQ(fast.readable, parser.readable) << qPrintable(text);
+    }
+}
