@@ -19,7 +19,7 @@ FrameworkServices::~FrameworkServices() = default;
 
 MenuModel* FrameworkServices::menuBar() {
     if (!m_ownBar) {
-        m_ownBar = std::make_unique<MenuModel>();
+        m_ownBar = std::make_shared<MenuModel>();
         auto* windowMenu = new WindowMenuItem();
         windowMenu->setName(QStringLiteral("WindowMenu"));
         windowMenu->setText(QStringLiteral("&Window"));

@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    std::unique_ptr<MenuModel> m_ownBar;
+    std::shared_ptr<MenuModel> m_ownBar; // shared_ptr: fine with MenuModel incomplete here
 };
 
 // The Window menu of the installed menu bar; throws platform::NilObjectException when the bar

@@ -2,10 +2,9 @@
 // The program's small message window: a headline, a body text and OK. OK closes the sheet
 // and then the window named in tocloseafter, when there is one.
 #include "bqSpiffyWindow.h"
+#include <QLabel>
 #include <QPointer>
-
-class QLabel;
-class QPushButton;
+#include <QPushButton>
 
 class MiniDialogSheet : public bqSpiffyWindow {
     Q_OBJECT
