@@ -7,9 +7,10 @@
     X(PBButtonLeftMask)                                                                            \
     X(PBButtonLeftPress)                                                                           \
     X(PBButtonMiddle)                                                                              \
-    X(PBButtonMiddleMask) X(PBButtonMiddlePress) X(PBButtonRight) X(PBButtonRightMask)             \
-        X(PBButtonRightPress) X(SELnofocus) X(SELfocus) X(note) X(note_mask) X(invertleft)         \
-            X(invertleftdown) X(invertright) X(invertrightdown) X(leopardinvertleftenabledup)      \
+    X(PBButtonMiddleMask)                                                                          \
+    X(PBButtonMiddlePress) X(PBButtonRight) X(PBButtonRightMask) X(PBButtonRightPress)             \
+        X(SELnofocus) X(SELfocus) X(note) X(note_mask) X(invertleft) X(invertleftdown)             \
+            X(invertright) X(invertrightdown) X(leopardinvertleftenabledup)                        \
                 X(leopardinvertleftenableddown) X(leopardinvertrightenabledup)                     \
                     X(leopardinvertrightenableddown) X(leopardbuttonmask) X(toolboxup)             \
                         X(toolboxdown) X(leopardtoolboxup) X(leopardtoolboxdown) X(infoenup)       \

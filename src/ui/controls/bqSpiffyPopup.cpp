@@ -1,5 +1,6 @@
 #include "bqSpiffyPopup.h"
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace {
@@ -23,15 +24,24 @@ bqSpiffyPopup::bqSpiffyPopup(QWidget* parent) : QComboBox(parent) {
 void bqSpiffyPopup::AddRow(const QString& text) {
     if (text == kSeparatorText)
         return AddSeparator();
+    // A new row never changes the selection (the list would select its first row itself).
+    const int selected = currentIndex();
+    const QSignalBlocker quiet(this);
     addItem(shownText(text));
     setItemData(count() - 1, text, kExactTextRole);
+    setCurrentIndex(selected);
 }
 
 void bqSpiffyPopup::AddSeparator() {
+    const int selected = currentIndex();
+    const QSignalBlocker quiet(this);
     insertSeparator(count());
+    setCurrentIndex(selected);
 }
 
 void bqSpiffyPopup::DeleteAllRows() {
+    // Emptying is no choice of a row: no Change.
+    const QSignalBlocker quiet(this);
     clear();
 }
 

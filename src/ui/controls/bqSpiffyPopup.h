@@ -9,7 +9,8 @@ class bqSpiffyPopup : public QComboBox {
 public:
     explicit bqSpiffyPopup(QWidget* parent = nullptr);
 
-    // Rows. AddRow("-") adds a separator, as AddSeparator does.
+    // Rows. AddRow("-") adds a separator, as AddSeparator does. Changing the rows leaves the
+    // selection as it was (none in a new popup) and raises no Change.
     void AddRow(const QString& text);
     void AddSeparator();
     void DeleteAllRows();

@@ -193,6 +193,7 @@ TEST_F(Gallery, EveryControlInEveryState) {
     shoot<bqSpiffyPopup>("popup", {150, 26}, [](bqSpiffyPopup* p) {
         for (const char* t : {"Major", "-", "Minor 7"})
             p->AddRow(t);
+        p->setListIndex(0);
     });
     shoot<QToolBar>("play/pause", {140, 56}, [](QToolBar* bar) {
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -2,6 +2,7 @@
 // other row position down to the bottom, the white text of the selected row, the row icon.
 #include "ControlsTestSupport.h"
 #include "MetalListBox.h"
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -127,4 +128,24 @@ TEST_F(MetalList, OwnerPaintHooksSeeEveryPositionAndTheShiftedTextX) {
     EXPECT_EQ(textX.size(), 2);
     for (int x : textX)
         EXPECT_GE(x, MetalListBox::kTextOffset);
+}
+
+TEST_F(MetalList, BarStaysUnderItsRowWhenTheListIsScrolled) {
+    MetalListBox* l = list(20);
+    for (const int scroll : {0, 30, 5 * kRow, 1000}) {
+        l->setListIndex(12);
+        l->verticalScrollBar()->setValue(scroll);
+        const QImage img = shot(l);
+        for (int r = 0; r < 20; ++r) {
+            const QRect rect = l->visualItemRect(l->item(r));
+            const QPoint probe(190, rect.center().y());
+            if (!img.rect().contains(probe))
+                continue;
+            SCOPED_TRACE(testing::Message() << "scroll " << scroll << " row " << r);
+            if (r == 12)
+                EXPECT_EQ(pictureOfColour(img.pixelColor(probe)), "SELnofocus");
+            else
+                EXPECT_EQ(img.pixelColor(probe), MetalListBox::kTint);
+        }
+    }
 }

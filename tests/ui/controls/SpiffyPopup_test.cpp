@@ -40,6 +40,21 @@ TEST_F(SpiffyPopup, SeparatorsReadAsADashAndTextsStayExact) {
     EXPECT_EQ(p->Text(), "aug 7\r");
 }
 
+TEST_F(SpiffyPopup, BuildingTheRowsSelectsNothingAndRaisesNoChange) {
+    auto* p = make<bqSpiffyPopup>({150, 22});
+    QSignalSpy changes(p, &bqSpiffyPopup::Change);
+    fill(*p, kTypes);
+    EXPECT_EQ(p->ListIndex(), -1);
+    p->setListIndex(2);
+    p->AddRow("9");
+    EXPECT_EQ(p->ListIndex(), 2);
+    EXPECT_EQ(changes.count(), 1);
+    p->DeleteAllRows();
+    EXPECT_EQ(p->ListIndex(), -1);
+    EXPECT_EQ(p->ListCount(), 0);
+    EXPECT_EQ(changes.count(), 1);
+}
+
 TEST_F(SpiffyPopup, StepsWrapAndPassOverSeparators) {
     struct Case {
         int from;
