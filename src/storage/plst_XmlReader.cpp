@@ -357,22 +357,44 @@ std::shared_ptr<plst_DictProperty> readWithParser(const QString& text, QString* 
     return Reader<QtSource>(full).document(error);
 }
 
+namespace {
+// Whether the XML declaration names an encoding other than UTF-8.
+bool declaresOtherEncoding(const QByteArray& bytes) {
+    if (!bytes.startsWith("<?xml"))
+        return false;
+    const qsizetype end = bytes.indexOf("?>");
+    const QByteArray declaration = bytes.left(end < 0 ? 0 : end);
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return false;
+    const qsizetype open = declaration.indexOf('=', at);
+    if (open < 0)
+        return false;
+    const QByteArray value = declaration.mid(open + 1).trimmed();
+    if (value.size() < 2)
+        return false;
+    const QByteArray name = value.mid(1, value.indexOf(value[0], 1) - 1).toLower();
+    return name != "utf-8" && name != "utf8";
+}
+} // namespace
+
 std::shared_ptr<plst_DictProperty> readUtf8(const QByteArray& bytes, QString* error) {
-    if (!bytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString text = decoder(bytes);
-        if (!decoder.hasError()) {
-            try {
-                plst_XmlScanner fast(text);
-                return Reader<plst_XmlScanner>(fast).document(error);
-            } catch (const plst_XmlScanner::Declined&) {
-            }
-        }
+    // UTF-16 and declared encodings are the parser's to decode.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+        declaresOtherEncoding(bytes)) {
+        QtSource full(bytes);
+        return Reader<QtSource>(full).document(error);
     }
-    // Bytes are the parser's to decode: it honours a byte-order mark and a declared encoding,
-    // and it refuses malformed UTF-8 rather than guessing.
-    QtSource full(bytes);
-    return Reader<QtSource>(full).document(error);
+    const QByteArray utf8 = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder(utf8);
+    if (decoder.hasError()) {
+        // Guessing would change the user's text for good at the next write.
+        if (error)
+            *error = QStringLiteral("the text is not valid UTF-8");
+        return nullptr;
+    }
+    return read(text, error);
 }
 
 } // namespace plst_XmlReader
