@@ -2,8 +2,12 @@
 // come in which order, and which face shows.
 #include "BQBasicPictureButton.h"
 #include "ControlsTestSupport.h"
+#include "PlasticButtonClass.h"
+#include "bqSpiffyPopup.h"
+#include "ovHelpButton.h"
 #include "ovInfoButton.h"
 #include "ovInversionButton.h"
+#include "ovLittlePlayButton.h"
 #include "ovToolboxButton.h"
 #include <QMenu>
 #include <QSignalSpy>
@@ -157,6 +161,10 @@ TEST_F(DrawnButtons, OtherMouseButtonsDoNotClick) {
 TEST_F(DrawnButtons, TakeNoKeyboardFocus) {
     for (const Kind& k : kinds())
         EXPECT_EQ(k.make(*this)->focusPolicy(), Qt::NoFocus) << k.name;
+    EXPECT_EQ(ovLittlePlayButton().focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(ovHelpButton().focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(PlasticButtonClass().focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(bqSpiffyPopup().focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(DrawnButtons, PictureButtonReportsReleaseBeforeActionAndEveryReleaseOutside) {
