@@ -1,22 +1,11 @@
 #include "App.h"
 #include "AppHooks.h"
-#include "ChordBrowserStandIn.h"
 #include "ovChordTypeConstants.h"
 #include "ovMidiPort.h"
-#include "ovPageSetup.h"
 #include "ovPrefsLayer.h"
 #include "ovProgressionManager.h"
 #include "platform/Log.h"
-#include <QApplication>
-#include <QClipboard>
-#include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QWidget>
 
 namespace {
 
@@ -48,8 +37,8 @@ QString App::versionString() {
 void App::Event_Open() {
     if (started)
         return;
-    // No help book and no system-version test on this platform: every supported system is new
-    // enough.
+    // No system-version test on this platform (every supported system is new enough), and the
+    // help pages need no registration.
     ovPrefsLayer::loadPrefs();
     prefsLoaded = true;
     ovProgressionManager::loadFromPrefs();
@@ -80,10 +69,7 @@ void App::normalRun() {
 }
 
 void App::openChordBrowser() {
-    if (AppHooks::registry().openChordBrowser)
-        AppHooks::registry().openChordBrowser();
-    else
-        ChordBrowserStandIn::instance()->showAndRaise();
+    AppHooks::run(AppHooks::registry().openChordBrowser, "chord browser");
 }
 
 void App::Event_Close() {
@@ -125,8 +111,6 @@ bool App::Event_HandleAppleEvent(const QString& eventID, const QVariantMap& para
         const ovChordPtr chord = ovChordTypeConstants::constructChord(root, type);
         if (AppHooks::registry().showChord)
             AppHooks::registry().showChord(chord);
-        else
-            ChordBrowserStandIn::instance()->showChord(chord);
         return true;
     }
     if (eventID == QLatin1String("plcd")) {

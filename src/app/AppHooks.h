@@ -1,9 +1,9 @@
 #pragma once
 // The windows the shell opens or calls but does not build itself (chord browser, progression
 // editor, tool windows, preferences, first-run and about windows, MIDI input, update check).
-// Each of them installs its entry here at start-up; an entry left empty does nothing, except
-// that the chord browser falls back to a plain stand-in window so that the program still runs.
-// Header-only so that any library may fill it in without linking the shell.
+// The shell installs the chord browser's entries itself (BrowserLink); the windows built after
+// the shell install theirs at start-up. An entry left empty does nothing but leave a line in
+// the debug log. Header-only so that any library may fill it in without linking the shell.
 #include "platform/Log.h"
 #include <QString>
 #include <functional>
@@ -14,7 +14,7 @@ class ovChord;
 namespace AppHooks {
 
 struct Registry {
-    // Chord browser: shows MainWindow::instance(); closing it must quit the program.
+    // Chord browser: shows MainWindow::instance() (closing it quits the program).
     std::function<void()> openChordBrowser;
     // Makes the chord the browser's active chord, selects root and type, plays nothing.
     std::function<void(const std::shared_ptr<ovChord>& chord)> showChord;
@@ -31,6 +31,9 @@ struct Registry {
 
     // Tool windows.
     std::function<void()> showReverseLookup;
+    // The chord of a reverse-lookup result row, or null when there is no such row.
+    std::function<std::shared_ptr<ovChord>(int index)> reverseLookupResult;
+    std::function<void()> showIpodExport;
     std::function<void()> showMetronome;
     std::function<void()> showTempoFinder;
 

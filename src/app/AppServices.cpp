@@ -1,6 +1,7 @@
 #include "AppServices.h"
 #include "App.h"
 #include "AppHooks.h"
+#include "BrowserLink.h"
 #include "DBCModule.h"
 #include "FileDialogs.h"
 #include "MenuBar2.h"
@@ -26,7 +27,13 @@ void AppServices::unhandledException(std::exception_ptr e, const char* where) {
     static bool reporting = false;
     if (reporting)
         return;
-    const QString what = DBCModule::ExceptionName(e);
+    QString what = DBCModule::ExceptionName(e);
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        what += QStringLiteral(": ") + QString::fromUtf8(ex.what());
+    } catch (...) {
+    }
     const QString place = QString::fromLatin1(where);
     QTimer::singleShot(0, [what, place] {
         reporting = true;
@@ -66,4 +73,6 @@ void AppServices::installAll() {
             AppHooks::registry().reloadProgressionList();
     };
     ovFileDialogs::install(std::move(dialogs));
+
+    BrowserLink::install();
 }

@@ -1,9 +1,9 @@
 // App's menu commands and the services it offers the windows.
 #include "App.h"
 #include "AppHooks.h"
-#include "ChordBrowserStandIn.h"
 #include "FrameworkServices.h"
 #include "MenuBar2.h"
+#include "bqMidiWindow.h"
 #include "ovMidiPort.h"
 #include "ovPageSetup.h"
 #include "ovPrefsLayer.h"
@@ -146,7 +146,7 @@ void App::setUpMIDI() {
 }
 
 void App::routeMidiNote(int note, int velocity) {
-    platform::debugLog(QStringLiteral("MIDI note %1 velocity %2").arg(note).arg(velocity));
+    bqMidiWindow::routeNoteOn(note, velocity);
 }
 
 QString App::examplesFolder() {

@@ -1,10 +1,15 @@
 #include "App.h"
-#include "ChordBrowserStandIn.h"
+#include "AppServices.h"
+#include "BrowserLink.h"
+#include "MainWindow.h"
+#include "MiniDialogSheet.h"
 #include "ShellFixture.h"
 #include "ovChord.h"
+#include "ovNotePlayer.h"
 #include "ovPageSetup.h"
 #include "ovWindowList.h"
 #include "plst_PropertyList.h"
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -28,6 +33,16 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+bool waitForSheets(QList<MiniDialogSheet*>& sheets) {
+    for (int i = 0; i < 100 && sheets.isEmpty(); ++i) {
+        QTest::qWait(10);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<MiniDialogSheet*>(w); sheet && sheet->isVisible())
+                sheets << sheet;
+    }
+    return !sheets.isEmpty();
 }
 
 class AppShellTest : public ShellFixture {
@@ -92,17 +107,49 @@ TEST_F(AppShellTest, ScriptingRequestsAnswerByTheirRules) {
     EXPECT_EQ(played, 1);
 }
 
-TEST_F(AppShellTest, ShowChordWithoutABrowserOpensTheStandInWindow) {
+// The browser's note player, counting instead of sounding.
+class CountingPlayer : public ovNotePlayer {
+public:
+    CountingPlayer(int& chords) : ovNotePlayer(nullptr, nullptr), chords(chords) {}
+    void playChord(const ovChordPtr&, int) override { ++chords; }
+    void playChordArpeggio(const ovChordPtr&, int, bool) override { ++chords; }
+    int& chords;
+};
+
+TEST_F(AppShellTest, ScriptingReachesTheRealChordBrowser) {
+    int played = 0;
+    MainWindow::setPlayerFactory([&] { return std::make_unique<CountingPlayer>(played); });
+    BrowserLink::install();
+    ASSERT_EQ(MainWindow::existing(), nullptr);
+
+    // The browser is made on demand and shows the chord, inversion 0, octave 4.
     EXPECT_TRUE(
-        app->Event_HandleAppleEvent(QStringLiteral("shcd"), {{QStringLiteral("rtnt"), "Eb"},
+        app->Event_HandleAppleEvent(QStringLiteral("shcd"), {{QStringLiteral("rtnt"), "F #"},
+                                                             {QStringLiteral("typp"), "Major"}}));
+    MainWindow* browser = MainWindow::existing();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("Chord Browser"));
+    ASSERT_TRUE(browser->activeChord);
+    EXPECT_EQ(browser->activeChord->getRoot(), 7);
+    EXPECT_EQ(browser->activeChord->getType(), QStringLiteral("Major"));
+    EXPECT_EQ(browser->activeChord->getOctave(), 4);
+    EXPECT_EQ(played, 0);
+
+    // An invalid request leaves the chord alone.
+    EXPECT_FALSE(
+        app->Event_HandleAppleEvent(QStringLiteral("shcd"), {{QStringLiteral("rtnt"), "H"},
                                                              {QStringLiteral("typp"), "Minor"}}));
-    ASSERT_TRUE(ChordBrowserStandIn::exists());
-    ChordBrowserStandIn* window = ChordBrowserStandIn::instance();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Chord Browser"));
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->chordText(), QStringLiteral("Eb Minor"));
-    window->hide();
-    delete window;
+    EXPECT_EQ(browser->activeChord->getRoot(), 7);
+
+    EXPECT_TRUE(app->Event_HandleAppleEvent(QStringLiteral("plcd"), {}));
+    EXPECT_EQ(played, 1);
+
+    // Random Chord moves the root by the drawn steps: twelve steps come back to F#.
+    AppHooks::registry().randomChord(12, 1);
+    EXPECT_EQ(browser->activeChord->getRoot(), 7);
+    EXPECT_NE(browser->activeChord->getType(), QStringLiteral("Major"));
+    delete browser;
+    MainWindow::setPlayerFactory(nullptr);
 }
 
 TEST_F(AppShellTest, RandomChordStepsBothPopupsOneToTwentyTimes) {
@@ -278,6 +325,20 @@ TEST_F(AppShellTest, PrivateCheckClearsTheClipboardOnlyWhenItHoldsTheMarker) {
     const QMimeData* after = clipboard->mimeData();
     EXPECT_TRUE(!after || !after->hasFormat(QLatin1String(ovrdMimeType)));
     EXPECT_TRUE(clipboard->text().isEmpty());
+}
+
+TEST_F(AppShellTest, AnExceptionInAnEventHandlerIsReportedAndTheProgramGoesOn) {
+    auto previousServices = FrameworkServices::install(std::make_shared<AppServices>());
+    FrameworkServices::atEventBoundary("test handler",
+                                       [] { throw std::runtime_error("bad thing happened"); });
+    QList<MiniDialogSheet*> sheets;
+    ASSERT_TRUE(waitForSheets(sheets));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_TRUE(sheets[0]->bt->text().contains("bad thing happened"))
+        << sheets[0]->bt->text().toStdString();
+    EXPECT_TRUE(sheets[0]->bt->text().contains("test handler"));
+    sheets[0]->PushButton1_Action();
+    FrameworkServices::install(previousServices);
 }
 
 TEST(AppVersion, NumbersJoinIntoTheDocumentVersion) {
