@@ -192,11 +192,8 @@ void MainWindow::thenote_Change() {
 }
 
 void MainWindow::thekind_Change() {
-    if (!doneSwitching)
-        return;
-    currentInversion = 0;
-    updateActiveChord();
-    showActiveChord();
+    // A new type, like a new root, starts in root position.
+    thenote_Change();
 }
 
 void MainWindow::octscroll_changedSelection() {
