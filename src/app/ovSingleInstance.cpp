@@ -46,8 +46,15 @@ bool ovSingleInstance::claim() {
     // Only a lock whose process is gone counts as stale, however old it is.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
+        const bool heldByAnother = lock->error() == QLockFile::LockFailedError;
         lock.reset();
-        return false;
+        if (heldByAnother)
+            return false;
+        // A runtime folder we cannot write must not keep the program from starting.
+        platform::warningLog(QStringLiteral("Cannot tell whether Orvella runs already: no lock "
+                                            "file in ") +
+                             folder);
+        return true;
     }
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -18,7 +18,8 @@ public:
     explicit ovSingleInstance(const QString& runtimeFolder = QString(), QObject* parent = nullptr);
     ~ovSingleInstance() override;
 
-    // True when this process is now the one program of the user (and listens for documents).
+    // True when this process may run: it is now the one program of the user (and listens for
+    // documents), or the runtime folder cannot hold a lock at all.
     bool claim();
     // Hands the documents to the running copy; true when it took them.
     bool forward(const QStringList& paths, int timeoutMs = 5000);

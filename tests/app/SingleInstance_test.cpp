@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 #include "ovSingleInstance.h"
+#include <QTemporaryFile>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -64,6 +65,13 @@ TEST(SingleInstance, ALockLeftByAGoneProcessIsTakenOver) {
         stale.write("999999\norvella\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
     ovSingleInstance program(runtime.path());
+    EXPECT_TRUE(program.claim());
+}
+
+TEST(SingleInstance, ARuntimeFolderThatCannotHoldALockDoesNotStopTheProgram) {
+    QTemporaryFile notAFolder;
+    ASSERT_TRUE(notAFolder.open());
+    ovSingleInstance program(notAFolder.fileName() + "/runtime");
     EXPECT_TRUE(program.claim());
 }
 
