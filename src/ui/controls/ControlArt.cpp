@@ -1,24 +1,17 @@
 #include "ControlArt.h"
-#include "Catalogue.h"
 #include "FrameworkServices.h"
-#include <QImage>
+#include "ovGlobalToolbox_windows.h"
+#include <memory>
 
 namespace ControlArt {
 
 QPixmap masked(const QPixmap& pic, const QPixmap& mask) {
     if (pic.isNull() || mask.isNull())
         return pic;
-    QImage out = pic.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage alpha = Catalogue::maskToAlpha(mask.toImage());
-    const int w = qMin(out.width(), alpha.width());
-    const int h = qMin(out.height(), alpha.height());
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        const uchar* a = alpha.constScanLine(y);
-        for (int x = 0; x < w; ++x)
-            row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), a[x]);
-    }
-    return QPixmap::fromImage(out);
+    // Masked on a copy: the control's face changes, the catalogue's picture does not.
+    const auto face = std::make_shared<QImage>(pic.toImage());
+    const auto shape = std::make_shared<QImage>(mask.toImage());
+    return QPixmap::fromImage(*ovGlobalToolbox::maskedPic(face, shape));
 }
 
 bool isLeopard() {
