@@ -1,12 +1,15 @@
 #include "ovApplication.h"
 #include "App.h"
 #include "AppServices.h"
+#include "Catalogue.h"
 #include "FileTypes.h"
 #include "MenuBar2.h"
 #include "ovQuitSignals.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
 #include "platform/Log.h"
+#include <QIcon>
+#include <QPixmap>
 #include <cstdio>
 
 ovApplication::ovApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -46,6 +49,8 @@ int ovRunProgram(int argc, char** argv) {
     }
 
     App* app = App::instance();
+    if (const Catalogue::Picture icon = Catalogue::theicon())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
     AppServices::installAll();
     MenuBar2::instance();
     ApplicationAddMenuHandlers();
