@@ -14,6 +14,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -69,6 +70,8 @@ bool ovSingleInstance::claim() {
 void ovSingleInstance::acceptConnection() {
     while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A caller that says nothing is not kept waiting forever.
+        QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
         connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
             if (socket->bytesAvailable() > maxMessageBytes) {
                 socket->abort();
