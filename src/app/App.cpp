@@ -30,6 +30,10 @@ App::App()
 
 App::~App() = default;
 
+std::shared_ptr<plst_PropertyList> App::Preferences() {
+    return ovPrefsLayer::preferences();
+}
+
 QString App::versionString() {
     return QStringLiteral("%1.%2.%3").arg(MajorVersion).arg(MinorVersion).arg(BugVersion);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class MidiInput;
+class plst_PropertyList;
 class ovProgressionChord;
 class QWidget;
 
@@ -32,6 +33,9 @@ public:
     static constexpr int NonReleaseVersion = 0;
     // "major.minor.bug", the form documents and the update check carry.
     static QString versionString();
+
+    // The whole preference set in memory (the store's document; never null).
+    static std::shared_ptr<plst_PropertyList> Preferences();
 
     // The volume of the last iPod installation (written and read by the iPod window).
     QString iPodToGenerate;

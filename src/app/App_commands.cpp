@@ -110,7 +110,7 @@ bool App::EditCopy_Action() {
 
 bool App::FilePageSetup_Action() {
     QString setup;
-    if (ovPrefsLayer::preferences()->HasKey(QStringLiteral("printerSetup")))
+    if (Preferences()->HasKey(QStringLiteral("printerSetup")))
         setup = ovPrefsLayer::getPrefString(QStringLiteral("printerSetup"), QString());
     const auto dialog = runPageSetupDialog ? runPageSetupDialog : defaultPageSetupDialog;
     if (dialog(setup))

@@ -349,4 +349,11 @@ TEST(AppVersion, NumbersJoinIntoTheDocumentVersion) {
     EXPECT_TRUE(App::instance()->isLeopard());
 }
 
+TEST_F(AppShellTest, PreferencesAreTheStoresDocument) {
+    ASSERT_NE(App::Preferences(), nullptr);
+    EXPECT_EQ(App::Preferences(), ovPrefsLayer::preferences());
+    ovPrefsLayer::setPrefBoolean(QStringLiteral("autoupdate"), false);
+    EXPECT_TRUE(App::Preferences()->HasKey(QStringLiteral("autoupdate")));
+}
+
 } // namespace
