@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kProgressions = 1000;
 constexpr int kChords = 16;
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 
 const char* const kTypes[] = {"Major", "Minor 7", "dim 7", "sus 4", "Major 9", "7 b5", "aug 7\r"};
 
@@ -62,20 +62,26 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+double best(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+// Loads and saves the file once per line it reads, printing both times. The previous round's
+// data is let go inside the timed load, as our store lets go of its previous document.
 const char* const kPython = R"(
-import plistlib, sys, time, statistics
-path, out, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
-loads, saves = [], []
-for _ in range(rounds):
+import plistlib, sys, time
+path, out = sys.argv[1], sys.argv[2]
+data = None
+for line in sys.stdin:
     t = time.perf_counter()
     with open(path, 'rb') as f:
         data = plistlib.load(f)
-    loads.append(time.perf_counter() - t)
+    load = time.perf_counter() - t
     t = time.perf_counter()
     with open(out, 'wb') as f:
         plistlib.dump(data, f, sort_keys=False)
-    saves.append(time.perf_counter() - t)
-print(statistics.median(loads), statistics.median(saves), len(data['progressions']))
+    save = time.perf_counter() - t
+    print(load, save, len(data['progressions']), flush=True)
 )";
 
 } // namespace
@@ -86,7 +92,16 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
 
     ovPrefsLayer::loadPrefs(); // first start: an empty file
+    QElapsedTimer fillTimer;
+    fillTimer.start();
     fill(*ovPrefsLayer::preferences());
+    const double fillTime = fillTimer.nsecsElapsed() / 1e9;
+    // What one duplicate-guard search of the whole tree costs, for comparison: new nodes are
+    // added without one.
+    fillTimer.restart();
+    const auto stranger = std::make_shared<plst_DictProperty>();
+    const bool found = ovPrefsLayer::preferences()->Contains(stranger);
+    const double searchTime = fillTimer.nsecsElapsed() / 1e9;
     if (!ovPrefsLayer::writePrefs()) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(ovPrefsLayer::prefsFilePath()));
         return 1;
@@ -96,7 +111,15 @@ int main(int argc, char** argv) {
     if (argc > 1) // keep a copy of the file for a closer look
         QFile::copy(path, QString::fromLocal8Bit(argv[1]));
 
-    std::vector<double> loads, saves;
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", kPython, path, config.path() + "/peer.plist"});
+    if (!python.waitForStarted()) {
+        std::fprintf(stderr, "cannot start /usr/bin/python3\n");
+        return 1;
+    }
+
+    // The two sides take turns, so that a busy machine slows both alike.
+    std::vector<double> loads, saves, peerLoads, peerSaves;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -105,34 +128,50 @@ int main(int argc, char** argv) {
         timer.restart();
         ovPrefsLayer::writePrefs();
         saves.push_back(timer.nsecsElapsed() / 1e9);
+
+        python.write("round\n");
+        while (!python.canReadLine())
+            if (!python.waitForReadyRead(600000)) {
+                std::fprintf(stderr, "plistlib run failed: %s\n",
+                             python.readAllStandardError().constData());
+                return 1;
+            }
+        const QList<QByteArray> peer = python.readLine().trimmed().split(' ');
+        peerLoads.push_back(peer.value(0).toDouble());
+        peerSaves.push_back(peer.value(1).toDouble());
+        if (peer.value(2).toInt() != kProgressions) {
+            std::fprintf(stderr, "plistlib did not read the file whole\n");
+            return 1;
+        }
     }
+    python.closeWriteChannel();
+    python.waitForFinished();
+
     const auto progressions = std::dynamic_pointer_cast<plst_ArrayProperty>(
         ovPrefsLayer::preferences()->GetItem("progressions"));
     if (!progressions || progressions->Count() != kProgressions) {
         std::fprintf(stderr, "the file did not load back whole\n");
         return 1;
     }
-
-    QProcess python;
-    python.start("/usr/bin/python3",
-                 {"-c", kPython, path, config.path() + "/peer.plist", QString::number(kRounds)});
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-        std::fprintf(stderr, "plistlib run failed: %s\n",
-                     python.readAllStandardError().constData());
-        return 1;
-    }
-    const QList<QByteArray> peer = python.readAllStandardOutput().trimmed().split(' ');
-    const double peerLoad = peer.value(0).toDouble();
-    const double peerSave = peer.value(1).toDouble();
-
+    const double peerLoad = median(peerLoads);
+    const double peerSave = median(peerSaves);
     const double ourLoad = median(loads);
     const double ourSave = median(saves);
-    std::printf("file: %lld bytes, %d progressions of %d chords, median of %d rounds\n",
+    std::printf("file: %lld bytes, %d progressions of %d chords, medians of %d rounds taken in "
+                "turn\n",
                 static_cast<long long>(size), kProgressions, kChords, kRounds);
-    std::printf("load: ours %.1f ms, plistlib %.1f ms, ratio ours/plistlib %.3f (target <= 0.2)\n",
-                ourLoad * 1e3, peerLoad * 1e3, ourLoad / peerLoad);
-    std::printf("save: ours %.1f ms, plistlib %.1f ms, ratio ours/plistlib %.3f (target <= 0.2)\n",
-                ourSave * 1e3, peerSave * 1e3, ourSave / peerSave);
+    std::printf("load: ours %.1f ms, plistlib %.1f ms, ratio ours/plistlib %.3f (target <= 0.2); "
+                "best rounds %.1f / %.1f ms, ratio %.3f\n",
+                ourLoad * 1e3, peerLoad * 1e3, ourLoad / peerLoad, best(loads) * 1e3,
+                best(peerLoads) * 1e3, best(loads) / best(peerLoads));
+    std::printf("save: ours %.1f ms, plistlib %.1f ms, ratio ours/plistlib %.3f (target <= 0.2); "
+                "best rounds %.1f / %.1f ms, ratio %.3f\n",
+                ourSave * 1e3, peerSave * 1e3, ourSave / peerSave, best(saves) * 1e3,
+                best(peerSaves) * 1e3, best(saves) / best(peerSaves));
+    std::printf("fill: %d appends and adds of new nodes took %.1f ms; one search of the whole "
+                "tree takes %.2f ms%s\n",
+                kProgressions * (kChords + 2), fillTime * 1e3, searchTime * 1e3,
+                found ? " (and found a stranger!)" : "");
     const bool met = ourLoad <= 0.2 * peerLoad && ourSave <= 0.2 * peerSave;
     std::printf("%s\n", met ? "targets met" : "TARGETS MISSED");
     return met ? 0 : 2;

@@ -44,6 +44,11 @@ public:
             myEntries[static_cast<std::size_t>(i)].second = std::move(value);
             return i;
         }
+        return appendAbsent(key, std::move(value));
+    }
+
+    // Adds a key the caller knows to be absent at the end. Returns the index.
+    int appendAbsent(const QString& key, V value) {
         if (myEntries.empty())
             myEntries.reserve(kFirstCapacity);
         myEntries.emplace_back(key, std::move(value));
@@ -82,7 +87,7 @@ public:
 
 private:
     static constexpr std::size_t kLinearLimit = 16;
-    static constexpr std::size_t kFirstCapacity = 8;
+    static constexpr std::size_t kFirstCapacity = 12;
 
     void ensureIndex() const {
         if (myIndex.size() == size())

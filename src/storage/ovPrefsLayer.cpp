@@ -183,7 +183,7 @@ bool writePrefs() {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return writeFailed(path, file.errorString());
-    const QByteArray bytes = s.document->GetXMLString().toUtf8();
+    const QByteArray bytes = s.document->GetXMLUtf8();
     if (file.write(bytes) != bytes.size()) {
         const QString why = file.errorString();
         file.cancelWriting();

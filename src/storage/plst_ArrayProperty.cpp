@@ -93,25 +93,25 @@ bool plst_ArrayProperty::Contains(const plst_PropertyCore* node, plst_VisitedSet
     return searchChildren(node, visited);
 }
 
-void plst_ArrayProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited,
+void plst_ArrayProperty::GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
                                               int level) const {
     plst_VisitedSet own;
     if (visited == nullptr)
         visited = &own;
-    out += QStringView(u"<array>");
-    out += plst_XmlText::kEndOfLine;
+    out.raw("<array>");
+    out.endOfLine();
     for (const plst_Node& item : myItems) {
         if (!item)
             continue; // an item without a node has no text form
         if (!visited->contains(item.get())) {
             visited->insert(this);
-            plst_XmlText::appendTabs(out, level);
+            out.tabs(level);
             item->GetValueAsXMLElement(out, visited, level + 1);
         } else {
-            out += plst_XmlText::loopComment();
+            out.loopComment();
         }
-        out += plst_XmlText::kEndOfLine;
+        out.endOfLine();
     }
-    plst_XmlText::appendTabs(out, level - 1);
-    out += QStringView(u"</array>");
+    out.tabs(level - 1);
+    out.raw("</array>");
 }

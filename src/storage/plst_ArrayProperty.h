@@ -10,7 +10,8 @@ public:
     plst_ArrayProperty() = default;
     ~plst_ArrayProperty() override;
 
-    void GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int level) const override;
+    void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                              int level) const override;
     QString GetTypeAsString() const override { return QStringLiteral("array"); }
     using plst_PropertyCore::Contains;
     bool Contains(const plst_PropertyCore* node, plst_VisitedSet* visited) const override;

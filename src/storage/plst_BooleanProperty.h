@@ -6,7 +6,8 @@ class plst_BooleanProperty : public plst_PropertyCore {
 public:
     explicit plst_BooleanProperty(bool value) : myValue(value) {}
 
-    void GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int level) const override;
+    void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                              int level) const override;
     QString GetValueAsString() const override {
         return myValue ? QStringLiteral("true") : QStringLiteral("false");
     }

@@ -7,7 +7,8 @@ class plst_DataProperty : public plst_PropertyCore {
 public:
     plst_DataProperty(const QString& text, bool isBase64) { SetValue(text, isBase64); }
 
-    void GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int level) const override;
+    void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                              int level) const override;
     // The stored Base64 text exactly as held.
     QString GetValueAsString() const override { return myData; }
     QString GetTypeAsString() const override { return QStringLiteral("data"); }

@@ -1,4 +1,5 @@
 #include "plst_DateProperty.h"
+#include "plst_XmlText.h"
 
 namespace {
 QString padded(int value, int width) {
@@ -27,9 +28,10 @@ QString plst_DateProperty::xmlText() const {
            padded(d.minute, 2) + QLatin1Char(':') + padded(d.second, 2) + QLatin1Char('Z');
 }
 
-void plst_DateProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int) const {
-    out += QStringView(u"<date>");
-    out += xmlText();
-    out += QStringView(u"</date>");
+void plst_DateProperty::GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                                             int) const {
+    out.raw("<date>");
+    out.ascii(xmlText());
+    out.raw("</date>");
     recordWritten(visited);
 }

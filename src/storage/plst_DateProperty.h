@@ -9,7 +9,8 @@ public:
     // Reads the property-list form YYYY-MM-DDTHH:MM:SSZ (or the SQL form) by its fields.
     explicit plst_DateProperty(const QString& text) { SetValue(text); }
 
-    void GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int level) const override;
+    void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                              int level) const override;
     // "YYYY-MM-DD HH:MM:SS", or "" without a date.
     QString GetValueAsString() const override;
     QString GetTypeAsString() const override { return QStringLiteral("date"); }

@@ -14,11 +14,13 @@ plst_DictProperty::~plst_DictProperty() {
 
 void plst_DictProperty::store(const QString& key, plst_Node node) {
     retain(node.get());
-    if (plst_Node* old = myChildren.find(key)) {
-        release(old->get());
-        *old = std::move(node);
+    const int index = myChildren.indexOf(key);
+    if (index >= 0) {
+        plst_Node& old = myChildren.valueAt(index);
+        release(old.get());
+        old = std::move(node);
     } else {
-        myChildren.insertOrAssign(key, std::move(node));
+        myChildren.appendAbsent(key, std::move(node));
     }
 }
 
@@ -87,28 +89,28 @@ bool plst_DictProperty::Contains(const plst_PropertyCore* node, plst_VisitedSet*
     return searchChildren(node, visited);
 }
 
-void plst_DictProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited,
+void plst_DictProperty::GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
                                              int level) const {
     plst_VisitedSet own;
     if (visited == nullptr)
         visited = &own;
-    out += QStringView(u"<dict>");
-    out += plst_XmlText::kEndOfLine;
+    out.raw("<dict>");
+    out.endOfLine();
     for (const auto& [key, value] : myChildren) {
         if (!value)
             continue; // an entry without a node has no text form
         if (!visited->contains(value.get())) {
             visited->insert(this);
-            plst_XmlText::appendTabs(out, level);
-            plst_XmlText::appendTextElement(out, QStringView(u"key"), key);
-            out += plst_XmlText::kEndOfLine;
-            plst_XmlText::appendTabs(out, level);
+            out.tabs(level);
+            out.textElement("<key>", key, "</key>");
+            out.endOfLine();
+            out.tabs(level);
             value->GetValueAsXMLElement(out, visited, level + 1);
         } else {
-            out += plst_XmlText::loopComment();
+            out.loopComment();
         }
-        out += plst_XmlText::kEndOfLine;
+        out.endOfLine();
     }
-    plst_XmlText::appendTabs(out, level - 1);
-    out += QStringView(u"</dict>");
+    out.tabs(level - 1);
+    out.raw("</dict>");
 }

@@ -11,7 +11,8 @@ public:
     plst_DictProperty() = default;
     ~plst_DictProperty() override;
 
-    void GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int level) const override;
+    void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                              int level) const override;
     QString GetTypeAsString() const override { return QStringLiteral("dict"); }
     using plst_PropertyCore::Contains;
     bool Contains(const plst_PropertyCore* node, plst_VisitedSet* visited) const override;

@@ -1,9 +1,10 @@
 #include "plst_IntegerProperty.h"
 #include "plst_XmlText.h"
 
-void plst_IntegerProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int) const {
-    out += QStringView(u"<integer>");
-    plst_XmlText::appendInteger(out, myValue);
-    out += QStringView(u"</integer>");
+void plst_IntegerProperty::GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                                                int) const {
+    out.raw("<integer>");
+    out.integer(myValue);
+    out.raw("</integer>");
     recordWritten(visited);
 }

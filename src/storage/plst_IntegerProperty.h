@@ -6,7 +6,8 @@ class plst_IntegerProperty : public plst_PropertyCore {
 public:
     explicit plst_IntegerProperty(int value) : myValue(value) {}
 
-    void GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int level) const override;
+    void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                              int level) const override;
     QString GetValueAsString() const override { return QString::number(myValue); }
     QString GetTypeAsString() const override { return QStringLiteral("integer"); }
 

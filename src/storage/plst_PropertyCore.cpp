@@ -2,7 +2,7 @@
 #include "plst_VisitedSet.h"
 #include <vector>
 
-void plst_PropertyCore::GetValueAsXMLElement(QString&, plst_VisitedSet*, int) const {}
+void plst_PropertyCore::GetValueAsXMLElement(plst_XmlText&, plst_VisitedSet*, int) const {}
 
 QString plst_PropertyCore::GetValueAsString() const {
     return QString();

@@ -8,6 +8,7 @@
 class plst_PropertyCore;
 using plst_Node = std::shared_ptr<plst_PropertyCore>;
 class plst_VisitedSet;
+class plst_XmlText;
 
 class plst_PropertyCore {
 public:
@@ -17,7 +18,7 @@ public:
 
     // Appends the node's XML element, nested at `level`, to `out`. `visited` is the writer's
     // set of nodes already written in this document (nullptr: none given).
-    virtual void GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int level) const;
+    virtual void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited, int level) const;
     virtual QString GetValueAsString() const;
     virtual QString GetTypeAsString() const;
 

@@ -28,20 +28,24 @@ namespace {
 qsizetype textSizeHint = 4096;
 } // namespace
 
-QString plst_PropertyList::GetXMLString() const {
-    QString out;
-    out.reserve(textSizeHint);
-    out += plst_XmlText::declaration();
-    out += plst_XmlText::kEndOfLine;
-    out += plst_XmlText::doctypeLine();
-    out += plst_XmlText::kEndOfLine;
-    out += QLatin1StringView("<plist version=\"1.0\">");
-    out += plst_XmlText::kEndOfLine;
+QByteArray plst_PropertyList::GetXMLUtf8() const {
+    plst_XmlText out(textSizeHint);
+    out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    out.endOfLine();
+    out.raw("<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">");
+    out.endOfLine();
+    out.raw("<plist version=\"1.0\">");
+    out.endOfLine();
     plst_VisitedSet visited;
     visited.insert(myRoot.get());
     myRoot->GetValueAsXMLElement(out, &visited, 1);
-    out += plst_XmlText::kEndOfLine;
-    out += QLatin1StringView("</plist>");
+    out.endOfLine();
+    out.raw("</plist>");
     textSizeHint = out.size() + out.size() / 8;
-    return out;
+    return out.take();
+}
+
+QString plst_PropertyList::GetXMLString() const {
+    return QString::fromUtf8(GetXMLUtf8());
 }

@@ -16,6 +16,8 @@ public:
 
     // The whole tree as XML property-list text.
     QString GetXMLString() const;
+    // The same text as UTF-8 bytes, as files hold it.
+    QByteArray GetXMLUtf8() const;
 
     // Gives the document a new, empty root; nodes a caller still holds keep their contents.
     void Clear();

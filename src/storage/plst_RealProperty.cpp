@@ -1,13 +1,15 @@
 #include "plst_RealProperty.h"
 #include "platform/NumberText.h"
+#include "plst_XmlText.h"
 
 QString plst_RealProperty::GetValueAsString() const {
     return platform::numberText(myValue);
 }
 
-void plst_RealProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int) const {
-    out += QStringView(u"<real>");
-    out += platform::numberText(myValue);
-    out += QStringView(u"</real>");
+void plst_RealProperty::GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                                             int) const {
+    out.raw("<real>");
+    out.ascii(platform::numberText(myValue));
+    out.raw("</real>");
     recordWritten(visited);
 }

@@ -6,7 +6,8 @@ class plst_RealProperty : public plst_PropertyCore {
 public:
     explicit plst_RealProperty(double value) : myValue(value) {}
 
-    void GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int level) const override;
+    void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                              int level) const override;
     QString GetValueAsString() const override;
     QString GetTypeAsString() const override { return QStringLiteral("real"); }
 

@@ -1,7 +1,8 @@
 #include "plst_StringProperty.h"
 #include "plst_XmlText.h"
 
-void plst_StringProperty::GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int) const {
-    plst_XmlText::appendTextElement(out, QStringView(u"string"), myValue);
+void plst_StringProperty::GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                                               int) const {
+    out.textElement("<string>", myValue, "</string>");
     recordWritten(visited);
 }

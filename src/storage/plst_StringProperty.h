@@ -6,7 +6,8 @@ class plst_StringProperty : public plst_PropertyCore {
 public:
     explicit plst_StringProperty(const QString& value) : myValue(value) {}
 
-    void GetValueAsXMLElement(QString& out, plst_VisitedSet* visited, int level) const override;
+    void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited,
+                              int level) const override;
     QString GetValueAsString() const override { return myValue; }
     QString GetTypeAsString() const override { return QStringLiteral("string"); }
 

@@ -11,7 +11,8 @@
 #include "plst_XmlScanner.h"
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-#include <vector>
+#include <array>
+#include <limits>
 
 namespace plst_XmlReader {
 namespace {
@@ -41,6 +42,20 @@ ValueKind valueKind(QStringView name) {
         if (k.name.size() == name.size() && named(name, k.name))
             return k.kind;
     return ValueKind::None;
+}
+
+// A real's text: a decimal number, or the words the writer uses for the values that have none.
+double realValue(QStringView text) {
+    const QStringView word = text.trimmed();
+    if (word.compare(QLatin1StringView("nan"), Qt::CaseInsensitive) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    for (const char* infinity : {"inf", "+inf", "infinity", "+infinity"})
+        if (word.compare(QLatin1StringView(infinity), Qt::CaseInsensitive) == 0)
+            return std::numeric_limits<double>::infinity();
+    for (const char* infinity : {"-inf", "-infinity"})
+        if (word.compare(QLatin1StringView(infinity), Qt::CaseInsensitive) == 0)
+            return -std::numeric_limits<double>::infinity();
+    return platform::Val(text);
 }
 
 bool isXmlWhitespace(QStringView text) {
@@ -234,13 +249,14 @@ private:
     // The first child's value as a key. A file repeats a few key texts thousands of times, so
     // equal keys share one string instead of each holding a copy.
     QString keyValue() {
-        for (const QString& known : myKeys)
-            if (QStringView(known) == QStringView(myFirst))
-                return known;
-        QString key = firstValue();
-        if (myKeys.size() < kKnownKeys)
-            myKeys.push_back(key);
-        return key;
+        const QStringView text(myFirst);
+        std::size_t slot = static_cast<std::size_t>(text.size());
+        if (!text.isEmpty())
+            slot = slot * 31 + text.front().unicode() * 7 + text.back().unicode();
+        QString& known = myKeys[slot % myKeys.size()];
+        if (QStringView(known) != text)
+            known = firstValue();
+        return known;
     }
 
     plst_Node value(ValueKind kind, int depth) {
@@ -272,8 +288,7 @@ private:
             return std::make_shared<plst_IntegerProperty>(
                 c.count ? platform::toInt32(platform::Val(QStringView(myFirst))) : 0);
         case ValueKind::Real:
-            return std::make_shared<plst_RealProperty>(c.count ? platform::Val(QStringView(myFirst))
-                                                               : 0.0);
+            return std::make_shared<plst_RealProperty>(c.count ? realValue(myFirst) : 0.0);
         case ValueKind::Data:
             return std::make_shared<plst_DataProperty>(c.count ? myFirst : QString(), true);
         case ValueKind::Date: {
@@ -336,8 +351,7 @@ private:
 
     Source& x;
     QString myFirst;
-    static constexpr std::size_t kKnownKeys = 48;
-    std::vector<QString> myKeys;
+    std::array<QString, 64> myKeys;
     bool truncated = false;
 };
 

@@ -1,133 +1,106 @@
 #include "plst_XmlText.h"
 
-namespace plst_XmlText {
-
-QLatin1StringView declaration() {
-    return QLatin1StringView("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+plst_XmlText::plst_XmlText(qsizetype expectedSize) {
+    myBytes.resize(expectedSize < 64 ? 64 : expectedSize);
+    myData = myBytes.data();
 }
 
-QLatin1StringView doctypeLine() {
-    return QLatin1StringView("<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-                             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">");
+void plst_XmlText::reserveMore(qsizetype count) {
+    qsizetype capacity = myBytes.size() * 2;
+    if (capacity < myPos + count)
+        capacity = myPos + count;
+    myBytes.resize(capacity);
+    myData = myBytes.data();
 }
 
-QLatin1StringView loopComment() {
-    return QLatin1StringView(
-        "<!--ERROR: A loop was detected and avoided in the plist structure!-->");
-}
-
-void appendTabs(QString& out, int count) {
-    static constexpr char16_t tabs[] = u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-    constexpr int kTabs = 16;
-    for (; count > kTabs; count -= kTabs)
-        out += QStringView(tabs, kTabs);
-    if (count > 0)
-        out += QStringView(tabs, count);
-}
-
-void appendInteger(QString& out, int value) {
-    char16_t digits[12];
-    int n = 0;
-    // Work on the magnitude as unsigned so that the most negative value needs no special case.
-    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : value;
-    do {
-        digits[11 - n++] = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        digits[11 - n++] = u'-';
-    out += QStringView(digits + 12 - n, n);
-}
-
-namespace {
-enum class Kind { Plain, Escape, Drop, Pair };
-
-inline Kind kindOf(QStringView text, qsizetype i) {
-    const char16_t u = text[i].unicode();
-    if (u >= 0x20 && u < 0xD800) {
-        if (u == u'&' || u == u'<' || u == u'>')
-            return Kind::Escape;
-        return Kind::Plain;
-    }
-    if (u == u'\t' || u == u'\n')
-        return Kind::Plain;
-    if (u == u'\r')
-        return Kind::Escape;
-    if (u < 0x20)
-        return Kind::Drop;
-    if (u >= 0xD800 && u <= 0xDBFF) {
-        if (i + 1 < text.size() && text[i + 1].unicode() >= 0xDC00 &&
-            text[i + 1].unicode() <= 0xDFFF)
-            return Kind::Pair;
-        return Kind::Drop;
-    }
-    if (u >= 0xDC00 && u <= 0xDFFF)
-        return Kind::Drop; // a low surrogate without its high half
-    if (u == 0xFFFE || u == 0xFFFF)
-        return Kind::Drop;
-    return Kind::Plain;
-}
-} // namespace
-
-void appendEscaped(QString& out, QStringView text) {
-    qsizetype runStart = 0;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        const Kind kind = kindOf(text, i);
-        if (kind == Kind::Plain) {
-            ++i;
-            continue;
-        }
-        if (kind == Kind::Pair) {
-            i += 2;
-            continue;
-        }
-        out += text.mid(runStart, i - runStart);
-        if (kind == Kind::Escape) {
-            switch (text[i].unicode()) {
-            case u'&':
-                out += QStringView(u"&amp;");
-                break;
-            case u'<':
-                out += QStringView(u"&lt;");
-                break;
-            case u'>':
-                out += QStringView(u"&gt;");
-                break;
-            default:
-                out += QStringView(u"&#13;");
-                break;
-            }
-        }
-        ++i;
-        runStart = i;
-    }
-    out += text.mid(runStart, n - runStart);
-}
-
-QString storable(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const Kind kind = kindOf(text, i);
-        if (kind == Kind::Drop)
-            continue;
-        out += text[i];
-        if (kind == Kind::Pair)
-            out += text[++i];
-    }
+QByteArray plst_XmlText::take() {
+    myBytes.truncate(myPos);
+    QByteArray out = std::move(myBytes);
+    myBytes = QByteArray();
+    myData = nullptr;
+    myPos = 0;
     return out;
 }
 
-void appendTextElement(QString& out, QStringView name, QStringView text) {
-    out += QLatin1Char('<');
-    out += name;
-    out += QLatin1Char('>');
-    appendEscaped(out, text);
-    out += QStringView(u"</");
-    out += name;
-    out += QLatin1Char('>');
+void plst_XmlText::tabs(int count) {
+    if (count <= 0)
+        return;
+    ensure(count);
+    std::memset(myData + myPos, '\t', static_cast<std::size_t>(count));
+    myPos += count;
 }
 
-} // namespace plst_XmlText
+void plst_XmlText::integer(int value) {
+    char digits[12];
+    int n = 0;
+    // The magnitude as unsigned, so that the most negative value needs no special case.
+    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : value;
+    do {
+        digits[11 - n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[11 - n++] = '-';
+    bytes(digits + 12 - n, n);
+}
+
+void plst_XmlText::ascii(QStringView text) {
+    ensure(text.size());
+    for (QChar c : text)
+        myData[myPos++] = static_cast<char>(c.unicode() < 128 ? c.unicode() : '?');
+}
+
+void plst_XmlText::escaped(QStringView text) {
+    // At most five bytes per UTF-16 unit ("&amp;", "&#13;"; three for a BMP character).
+    ensure(text.size() * 5);
+    char* p = myData + myPos;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            if (u >= 0x20 || u == u'\t' || u == u'\n') {
+                switch (u) {
+                case u'&':
+                    std::memcpy(p, "&amp;", 5);
+                    p += 5;
+                    break;
+                case u'<':
+                    std::memcpy(p, "&lt;", 4);
+                    p += 4;
+                    break;
+                case u'>':
+                    std::memcpy(p, "&gt;", 4);
+                    p += 4;
+                    break;
+                default:
+                    *p++ = static_cast<char>(u);
+                    break;
+                }
+            } else if (u == u'\r') {
+                std::memcpy(p, "&#13;", 5);
+                p += 5;
+            }
+            // Other control characters cannot stand in XML 1.0 at all: left out.
+        } else if (u < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (u >> 6));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 < n && text[i + 1].unicode() >= 0xDC00 && text[i + 1].unicode() <= 0xDFFF) {
+                const char32_t code =
+                    0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[++i].unicode() - 0xDC00);
+                *p++ = static_cast<char>(0xF0 | (code >> 18));
+                *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                *p++ = static_cast<char>(0x80 | (code & 0x3F));
+            }
+            // A high surrogate without its low half is left out.
+        } else if ((u >= 0xDC00 && u <= 0xDFFF) || u == 0xFFFE || u == 0xFFFF) {
+            // A lone low surrogate and the two non-characters are left out.
+        } else {
+            *p++ = static_cast<char>(0xE0 | (u >> 12));
+            *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    myPos = p - myData;
+}

@@ -1,30 +1,59 @@
 #pragma once
-// The pieces of XML property-list text that every node's writer shares.
-#include <QString>
+// The text a property-list writer makes, built as UTF-8 bytes: the form files hold, so a write
+// needs no second pass to encode it. Every node's writer appends its element here.
+#include <QByteArray>
 #include <QStringView>
+#include <cstring>
 
-namespace plst_XmlText {
+class plst_XmlText {
+public:
+    explicit plst_XmlText(qsizetype expectedSize = 4096);
 
-inline constexpr QChar kEndOfLine = u'\n';
+    // A literal of the program's own, ASCII only.
+    template <std::size_t N> void raw(const char (&text)[N]) { bytes(text, N - 1); }
+    void endOfLine() { put('\n'); }
+    void tabs(int count);
+    // Decimal digits, "-" before a negative value.
+    void integer(int value);
+    // ASCII text as it is (numbers and dates).
+    void ascii(QStringView text);
+    // Text as XML character data: the reserved characters as entities, a carriage return as a
+    // character reference (a parser would turn a raw one into a line feed), and characters
+    // that XML 1.0 cannot carry left out, so that a reader gives back exactly what was written.
+    void escaped(QStringView text);
+    // <name>escaped text</name>
+    template <std::size_t N, std::size_t M>
+    void textElement(const char (&open)[N], QStringView text, const char (&close)[M]) {
+        raw(open);
+        escaped(text);
+        raw(close);
+    }
 
-QLatin1StringView declaration();
-QLatin1StringView doctypeLine();
-// The comment written in place of a node met a second time.
-QLatin1StringView loopComment();
+    // The comment written in place of a node met a second time.
+    void loopComment() {
+        raw("<!--ERROR: A loop was detected and avoided in the plist structure!-->");
+    }
 
-void appendTabs(QString& out, int count);
-// Decimal digits, "-" before a negative value.
-void appendInteger(QString& out, int value);
+    qsizetype size() const { return myPos; }
+    QByteArray take();
 
-// Appends text as XML character data: the reserved characters as entities, a carriage return
-// as a character reference (a parser would turn a raw one into a line feed), and characters
-// that XML 1.0 cannot carry left out, so that the reader gives back exactly what was written.
-void appendEscaped(QString& out, QStringView text);
+private:
+    void reserveMore(qsizetype count);
+    void ensure(qsizetype count) {
+        if (myBytes.size() - myPos < count)
+            reserveMore(count);
+    }
+    void put(char c) {
+        ensure(1);
+        myData[myPos++] = c;
+    }
+    void bytes(const char* text, qsizetype count) {
+        ensure(count);
+        std::memcpy(myData + myPos, text, static_cast<std::size_t>(count));
+        myPos += count;
+    }
 
-// The text as appendEscaped would keep it: what survives a write and a read.
-QString storable(QStringView text);
-
-// <name>escaped text</name>
-void appendTextElement(QString& out, QStringView name, QStringView text);
-
-} // namespace plst_XmlText
+    QByteArray myBytes;
+    char* myData;
+    qsizetype myPos = 0;
+};

@@ -1,6 +1,6 @@
 #include "platform/NumberText.h"
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using platform::Val;
 
@@ -9,10 +9,9 @@ TEST(Val, ReadsTheLeadingDecimalNumber) {
         const char* text;
         double expected;
     } cases[] = {
-        {"42", 42},          {"  -3.5xyz", -3.5}, {"1e3", 1000},  {"1e", 1},
-        {".5", 0.5},         {"5.", 5},           {"", 0},        {"abc", 0},
-        {"+7", 7},           {"-", 0},            {".", 0},       {"12 34", 12},
-        {"0.1", 0.1},        {"1.5E-2", 0.015},   {"\t8", 8},
+        {"42", 42},   {"  -3.5xyz", -3.5}, {"1e3", 1000}, {"1e", 1}, {".5", 0.5}, {"5.", 5},
+        {"", 0},      {"abc", 0},          {"+7", 7},     {"-", 0},  {".", 0},    {"12 34", 12},
+        {"0.1", 0.1}, {"1.5E-2", 0.015},   {"\t8", 8},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.expected) << c.text;
@@ -31,4 +30,19 @@ TEST(ToInt32, SaturatesAndMapsNaNToZero) {
     EXPECT_EQ(platform::toInt32(-1e12), -2147483647 - 1);
     EXPECT_EQ(platform::toInt32(std::nan("")), 0);
     EXPECT_EQ(platform::toInt32(-2.7), -2);
+}
+
+TEST(Val, ViewsReadLikeStringsAndOnlyAsciiDigitsCount) {
+    struct Case {
+        const char16_t* text;
+        double expected;
+    } cases[] = {
+        {u"12\u00e9", 12},    {u"\uff11\uff12", 0},   {u"-0.25 beats", -0.25},
+        {u"1e400", HUGE_VAL}, {u"-1e400", -HUGE_VAL}, {u"1e-400", 0},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(Val(QStringView(text)), c.expected) << qPrintable(text);
+        EXPECT_EQ(Val(text), c.expected) << qPrintable(text);
+    }
 }

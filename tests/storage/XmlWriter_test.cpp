@@ -4,9 +4,12 @@
 #include "storage/plst_DateProperty.h"
 #include "storage/plst_IntegerProperty.h"
 #include "storage/plst_PropertyList.h"
+#include "storage/plst_RealProperty.h"
 #include "storage/plst_StringProperty.h"
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -187,4 +190,31 @@ TEST(XmlWriter, WritesKeysInTheDictsOwnOrder) {
     EXPECT_EQ(lines[0], "\t<key>zeta</key>");
     EXPECT_EQ(lines[2], "\t<key>alpha</key>");
     EXPECT_EQ(lines[4], "\t<key>mid</key>");
+}
+
+TEST(XmlWriter, RealsReadBackAsTheSameDouble) {
+    const double values[] = {0.1,
+                             1.0 / 3.0,
+                             -2.5,
+                             1e300,
+                             5e-324,
+                             123456789012345678.0,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (const double v : values) {
+        plst_PropertyList list;
+        list.Add(QStringLiteral("r"), v);
+        const plst_PropertyList again(list.GetXMLString());
+        auto real =
+            std::dynamic_pointer_cast<plst_RealProperty>(again.GetItem(QStringLiteral("r")));
+        ASSERT_NE(real, nullptr) << v;
+        EXPECT_EQ(real->GetValue(), v);
+    }
+    plst_PropertyList nan;
+    nan.Add(QStringLiteral("r"), std::numeric_limits<double>::quiet_NaN());
+    auto real = std::dynamic_pointer_cast<plst_RealProperty>(
+        plst_PropertyList(nan.GetXMLString()).GetItem(QStringLiteral("r")));
+    ASSERT_NE(real, nullptr);
+    EXPECT_TRUE(std::isnan(real->GetValue()));
 }
