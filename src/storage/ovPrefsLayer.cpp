@@ -184,8 +184,13 @@ bool writePrefs() {
     if (!file.open(QIODevice::WriteOnly))
         return writeFailed(path, file.errorString());
     const QByteArray bytes = s.document->GetXMLUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        // A full disk often comes without an error text of its own.
+        const QString why = QStringLiteral("only %1 of %2 bytes could be written: %3")
+                                .arg(written < 0 ? 0 : written)
+                                .arg(bytes.size())
+                                .arg(file.errorString());
         file.cancelWriting();
         return writeFailed(path, why);
     }

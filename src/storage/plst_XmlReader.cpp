@@ -19,8 +19,21 @@ namespace {
 
 enum class ValueKind { None, Dict, Array, String, Integer, Real, True, False, Date, Data };
 
+// Whether the element name, lower-cased, is `lower`. ASCII names (all that plist files use)
+// are compared here; any other goes through Qt's case folding.
 bool named(QStringView name, QLatin1StringView lower) {
-    return name.compare(lower, Qt::CaseInsensitive) == 0;
+    if (name.size() != lower.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t u = name[i].unicode();
+        if (u >= 0x80)
+            return name.compare(lower, Qt::CaseInsensitive) == 0;
+        if (u >= u'A' && u <= u'Z')
+            u += u'a' - u'A';
+        if (u != static_cast<unsigned char>(lower[i].toLatin1()))
+            return false;
+    }
+    return true;
 }
 
 ValueKind valueKind(QStringView name) {
@@ -39,7 +52,7 @@ ValueKind valueKind(QStringView name) {
         {QLatin1StringView("data"), ValueKind::Data},
     };
     for (const auto& k : kinds)
-        if (k.name.size() == name.size() && named(name, k.name))
+        if (named(name, k.name))
             return k.kind;
     return ValueKind::None;
 }
