@@ -3,6 +3,7 @@
 #include "BrowserHooks.h"
 #include "LanguageStuff.h"
 #include "MainWindow.h"
+#include "ovGlobalToolbox_update.h"
 
 namespace BrowserLink {
 
@@ -22,6 +23,7 @@ void install() {
     hooks.randomChord = [](int rootSteps, int typeSteps) {
         MainWindow::instance()->randomChord(rootSteps, typeSteps);
     };
+    hooks.automaticUpdateCheck = [] { ovGlobalToolbox::automaticUpdateCheck(); };
 
     // Looked up when called, so that windows installed later are found.
     BrowserHooks::Registry& browser = BrowserHooks::registry();

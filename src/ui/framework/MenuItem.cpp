@@ -51,8 +51,9 @@ void MenuItem::refreshAction() {
     m_action->setSeparator(isSeparator());
     // The shortcut is shown after a tab, which the menus draw as the shortcut column; the
     // display action itself carries none, so a shortcut never depends on its enabled state.
-    QString caption = m_text;
-    if (!m_shortcut.isEmpty())
+    // A separator keeps its "-" for the code that walks the menu, but shows no text.
+    QString caption = isSeparator() ? QString() : m_text;
+    if (!m_shortcut.isEmpty() && !isSeparator())
         caption += QLatin1Char('\t') + m_shortcut.toString(QKeySequence::NativeText);
     m_action->setText(caption);
     if (m_menu)
