@@ -21,9 +21,13 @@ public:
             auto it = myIndex.constFind(key);
             return it == myIndex.constEnd() ? -1 : it.value();
         }
-        for (std::size_t i = 0; i < myEntries.size(); ++i)
-            if (myEntries[i].first == key)
+        // Most keys differ in length or first letter: test those before the whole text.
+        const QChar first = key.isEmpty() ? QChar() : key.front();
+        for (std::size_t i = 0; i < myEntries.size(); ++i) {
+            const QString& k = myEntries[i].first;
+            if (k.size() == key.size() && (k.isEmpty() || k.front() == first) && k == key)
                 return static_cast<int>(i);
+        }
         return -1;
     }
     bool contains(const QString& key) const { return indexOf(key) >= 0; }

@@ -51,10 +51,34 @@ ValueKind valueKind(QStringView name) {
         {QLatin1StringView("date"), ValueKind::Date},
         {QLatin1StringView("data"), ValueKind::Data},
     };
+    if (name.size() < 4 || name.size() > 7)
+        return ValueKind::None;
+    const char16_t first = name.front().unicode() | 0x20; // ASCII letters only; others miss
     for (const auto& k : kinds)
-        if (named(name, k.name))
+        if (k.name.front().toLatin1() == first && named(name, k.name))
             return k.kind;
+    // A name that starts with a non-ASCII letter may still fold to one of ours.
+    if (name.front().unicode() >= 0x80)
+        for (const auto& k : kinds)
+            if (named(name, k.name))
+                return k.kind;
     return ValueKind::None;
+}
+
+// An integer's text: plain decimal digits are read here, everything else as a number that is
+// then cut to 32 bits.
+int integerValue(QStringView text) {
+    const bool negative = !text.isEmpty() && text.front() == QLatin1Char('-');
+    const QStringView digits = negative ? text.mid(1) : text;
+    if (digits.isEmpty() || digits.size() > 9)
+        return platform::toInt32(platform::Val(text));
+    int value = 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return platform::toInt32(platform::Val(text));
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -value : value;
 }
 
 // A real's text: a decimal number, or the words the writer uses for the values that have none.
@@ -298,8 +322,7 @@ private:
         case ValueKind::String:
             return std::make_shared<plst_StringProperty>(c.count ? firstValue() : QString());
         case ValueKind::Integer:
-            return std::make_shared<plst_IntegerProperty>(
-                c.count ? platform::toInt32(platform::Val(QStringView(myFirst))) : 0);
+            return std::make_shared<plst_IntegerProperty>(c.count ? integerValue(myFirst) : 0);
         case ValueKind::Real:
             return std::make_shared<plst_RealProperty>(c.count ? realValue(myFirst) : 0.0);
         case ValueKind::Data:

@@ -1,15 +1,37 @@
 #include "plst_XmlScanner.h"
+#include <array>
 
 namespace {
+// ASCII character classes, one bit each.
+enum : unsigned char { kPlainText = 1, kNameStart = 2, kNameChar = 4 };
+
+constexpr std::array<unsigned char, 128> asciiClasses() {
+    std::array<unsigned char, 128> table{};
+    for (int c = 0x20; c < 0x80; ++c)
+        if (c != '<' && c != '&' && c != ']')
+            table[c] |= kPlainText;
+    table['\t'] |= kPlainText;
+    table['\n'] |= kPlainText;
+    for (int c = 0; c < 128; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        if (letter)
+            table[c] |= kNameStart | kNameChar;
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-')
+            table[c] |= kNameChar;
+    }
+    return table;
+}
+constexpr std::array<unsigned char, 128> kAscii = asciiClasses();
+
 bool isSpace(QChar c) {
     const char16_t u = c.unicode();
     return u == u' ' || u == u'\t' || u == u'\n';
 }
 bool isNameStart(char16_t u) {
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+    return u < 128 && (kAscii[u] & kNameStart);
 }
 bool isNameChar(char16_t u) {
-    return isNameStart(u) || (u >= u'0' && u <= u'9') || u == u'.' || u == u'-';
+    return u < 128 && (kAscii[u] & kNameChar);
 }
 // A character that may stand raw in character data or an attribute value.
 bool isPlainChar(char16_t u) {
@@ -26,7 +48,12 @@ bool isPubidChar(char16_t u) {
 plst_XmlScanner::plst_XmlScanner(QStringView text) : myData(text.data()), myEnd(text.size()) {}
 
 bool plst_XmlScanner::startsWith(QLatin1StringView s) const {
-    return QStringView(myData + myPos, myEnd - myPos).startsWith(s);
+    if (myEnd - myPos < s.size())
+        return false;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (myData[myPos + i].unicode() != static_cast<unsigned char>(s[i].toLatin1()))
+            return false;
+    return true;
 }
 
 void plst_XmlScanner::expect(QLatin1StringView s) {
@@ -301,40 +328,49 @@ QXmlStreamReader::TokenType plst_XmlScanner::endTag() {
 
 QXmlStreamReader::TokenType plst_XmlScanner::characters() {
     const qsizetype start = myPos;
+    qsizetype run = start; // start of the text not yet copied once references were met
     bool decoded = false;
     while (myPos < myEnd) {
-        const QChar c = myData[myPos];
-        const char16_t u = c.unicode();
+        const char16_t u = myData[myPos].unicode();
+        if (u < 128 ? (kAscii[u] & kPlainText) != 0
+                    : (u < 0xD800 || (u >= 0xE000 && u <= 0xFFFD))) {
+            ++myPos;
+            continue;
+        }
         if (u == u'<')
             break;
         if (u == u'&') {
             if (!decoded) {
-                myDecoded = QString(myData + start, myPos - start);
+                myDecoded.resize(0);
                 decoded = true;
             }
+            myDecoded += QStringView(myData + run, myPos - run);
             reference(myDecoded);
+            run = myPos;
             continue;
         }
-        if (u == u']' && startsWith(QLatin1StringView("]]>")))
-            decline();
-        if (!isPlainChar(u)) {
-            // A surrogate pair is fine; anything else is the parser's to judge.
-            if (u >= 0xD800 && u <= 0xDBFF && myPos + 1 < myEnd &&
-                myData[myPos + 1].unicode() >= 0xDC00 && myData[myPos + 1].unicode() <= 0xDFFF) {
-                if (decoded)
-                    myDecoded += QStringView(myData + myPos, 2);
-                myPos += 2;
-                continue;
-            }
-            decline();
+        if (u == u']') {
+            if (startsWith(QLatin1StringView("]]>")))
+                decline();
+            ++myPos;
+            continue;
         }
-        if (decoded)
-            myDecoded += c;
-        ++myPos;
+        // A surrogate pair is fine; anything else is the parser's to judge.
+        if (u >= 0xD800 && u <= 0xDBFF && myPos + 1 < myEnd &&
+            myData[myPos + 1].unicode() >= 0xDC00 && myData[myPos + 1].unicode() <= 0xDFFF) {
+            myPos += 2;
+            continue;
+        }
+        decline();
     }
     if (myPos >= myEnd)
         decline(); // text runs off the end of the document
-    myText = decoded ? QStringView(myDecoded) : QStringView(myData + start, myPos - start);
+    if (decoded) {
+        myDecoded += QStringView(myData + run, myPos - run);
+        myText = myDecoded;
+    } else {
+        myText = QStringView(myData + start, myPos - start);
+    }
     return QXmlStreamReader::Characters;
 }
 

@@ -117,8 +117,10 @@ TEST(XmlReader, AcceptsMoreThanTheWriterWrites) {
         {"numbers",
          dict("<key>a</key><integer>abc</integer><key>b</key><integer>12</integer><key>c</"
               "key><real>2.5</real>"
-              "<key>d</key><integer>99999999999</integer><key>e</key><integer>-3.7</integer>"),
-         "{a=integer:0;b=integer:12;c=real:2.5;d=integer:2147483647;e=integer:-3;}"},
+              "<key>d</key><integer>99999999999</integer><key>e</key><integer>-3.7</integer>"
+              "<key>f</key><integer>-12</integer><key>g</key><integer>+7</integer>"),
+         "{a=integer:0;b=integer:12;c=real:2.5;d=integer:2147483647;e=integer:-3;f=integer:-12;g="
+         "integer:7;}"},
         {"true with text", dict("<key>t</key><true>no</true>"), "{t=boolean:true;}"},
         {"string of three nodes",
          dict("<key>s</key><string>a<!--b-->c</string><key>n</key><integer>1</integer>"),
