@@ -9,25 +9,29 @@
 //   bench_browser --shots DIR  screenshots of the browser in its sizes, inverted, with the
 //                              information palette, and a page of drawn chord pictures
 #include "ChordBrowser.h"
+#include "ControlFont.h"
 #include "MainWindow.h"
+#include "PlasticButtonClass.h"
 #include "bqSpiffyPopup.h"
 #include "infoWin.h"
-#include "PlasticButtonClass.h"
 #include "ovChordTypeMenu.h"
 #include "ovGlobalToolbox_images.h"
-#include "ovOctaveControl.h"
 #include "ovKeyboardCanvas.h"
 #include "ovNotePlayer.h"
+#include "ovOctaveControl.h"
 #include "ovPrefsLayer.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -185,8 +189,7 @@ int runShots(const QString& dir) {
     page.fill(Qt::white);
     {
         QPainter g(&page);
-        const std::pair<int, const char*> chords[] = {
-            {1, "Major"}, {2, "Minor 7"}, {8, "Major 9"}};
+        const std::pair<int, const char*> chords[] = {{1, "Major"}, {2, "Minor 7"}, {8, "Major 9"}};
         int y = 10;
         for (auto [root, type] : chords) {
             ovChord(root, QLatin1String(type), 0, 4).draw(g, 20, y, 540);
@@ -214,13 +217,51 @@ int runPieces() {
         std::printf("  %-34s %6.1f ms\n", what, t.nsecsElapsed() / 1e6);
         t.restart();
     };
-    { QWidget w; } lap("first widget");
-    { ovNotePlayer p; } lap("note player (synthesizer thread)");
-    { ovKeyboardCanvas kc; ovGlobalToolbox::loadImages(kc); } lap("key pictures, first load");
-    { ovKeyboardCanvas kc; ovGlobalToolbox::loadImages(kc); } lap("key pictures, again");
-    { ovOctaveControl o; } lap("octave strip");
-    { ovChordTypeMenu m; m.Open(); } lap("type menu");
-    { PlasticButtonClass b; b.resize(75, 20); b.DrawButton(); } lap("Play button");
+    { QWidget w; }
+    lap("first widget");
+    { QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("C")); }
+    lap("first text measured (font database)");
+    { ovNotePlayer p; }
+    lap("note player (synthesizer thread)");
+    {
+        ovKeyboardCanvas kc;
+        ovGlobalToolbox::loadImages(kc);
+    }
+    lap("key pictures, first load");
+    {
+        ovKeyboardCanvas kc;
+        ovGlobalToolbox::loadImages(kc);
+    }
+    lap("key pictures, again");
+    { ovOctaveControl o; }
+    lap("octave strip");
+    {
+        QComboBox c;
+        lap("combo made");
+        c.addItem(QStringLiteral("x"));
+        lap("combo first item");
+        c.insertSeparator(1);
+        lap("combo separator");
+        c.setItemData(0, QStringLiteral("y"), Qt::UserRole + 1);
+        lap("combo item data");
+    }
+    {
+        ovChordTypeMenu m;
+        lap("type menu made");
+        m.Open();
+        lap("type menu rows");
+        ovChordTypeMenu m2;
+        m2.Open();
+        lap("second type menu");
+        QFont f = ControlFont::make(QStringLiteral("System"), 13);
+        lap("System font");
+    }
+    {
+        PlasticButtonClass b;
+        b.resize(75, 20);
+        b.DrawButton();
+    }
+    lap("Play button");
     MainWindow* w = MainWindow::instance();
     lap("chord browser made and opened");
     w->kk()->repaint();
@@ -239,27 +280,35 @@ double launch(const QString& program, const QStringList& args) {
     const int at = out.indexOf(QStringLiteral("painted "));
     if (at < 0)
         return -1;
-    const long long painted = out.mid(at + 8).trimmed().section(QLatin1Char('\n'), 0, 0).toLongLong();
+    const long long painted =
+        out.mid(at + 8).trimmed().section(QLatin1Char('\n'), 0, 0).toLongLong();
     return (painted - t0) / 1e6;
 }
 
 int runCompare(int runs) {
     const QString self = QCoreApplication::applicationFilePath();
-    const QString peer = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_browser_peer");
-    std::vector<double> browser, minimal;
-    // One run of each first, not counted: it warms the file cache for both alike.
+    const QString peer =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_browser_peer");
+    const QString peerSynth = peer + QStringLiteral("_synth");
+    std::vector<double> browser, minimal, minimalSynth;
+    // One run of each first, not counted: it warms the file cache for all alike.
     launch(self, {QStringLiteral("--browser")});
     launch(peer, {});
+    launch(peerSynth, {});
     for (int i = 0; i < runs; ++i) {
         minimal.push_back(launch(peer, {}));
         browser.push_back(launch(self, {QStringLiteral("--browser")}));
+        minimalSynth.push_back(launch(peerSynth, {}));
     }
-    const double b = median(browser), m = median(minimal);
+    const double b = median(browser), m = median(minimal), ms = median(minimalSynth);
     std::printf("launch to painted, median of %d runs on %s:\n", runs,
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("  minimal Qt widgets program: %.1f ms\n", m);
-    std::printf("  chord browser:              %.1f ms\n", b);
-    std::printf("  ratio %.2f (at most 2.00 asked)\n", b / m);
+    std::printf("  minimal Qt widgets program:                   %.1f ms\n", m);
+    std::printf("  the same, linked with the synthesizer library: %.1f ms\n", ms);
+    std::printf("  chord browser:                                %.1f ms\n", b);
+    std::printf("  ratio %.2f (at most 2.00 asked); %.2f against the peer that loads the same "
+                "synthesizer library\n",
+                b / m, b / ms);
     std::fflush(stdout);
     QProcess latency;
     latency.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -271,6 +320,8 @@ int runCompare(int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--exit") == 0)
+        return 0; // how long loading the program and its libraries takes
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--browser"))

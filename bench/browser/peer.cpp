@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -34,6 +35,8 @@ protected:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--exit") == 0)
+        return 0;
     QApplication app(argc, argv);
     Window w;
     w.setWindowTitle(QStringLiteral("Chord Browser"));

@@ -6,6 +6,8 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build-bench}
 runs=${2:-9}
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_browser bench_browser_peer >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_browser bench_browser_peer bench_browser_peer_synth >/dev/null
 export XDG_CONFIG_HOME=$(mktemp -d)
-xvfb-run -a -s "-screen 0 1280x800x24" "$build/bench/browser/bench_browser" "$runs"
+# A desktop always has a session bus (the program itself uses it); without one, every Qt
+# program that touches accessibility would autolaunch a bus daemon on the measured path.
+xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$build/bench/browser/bench_browser" "$runs"

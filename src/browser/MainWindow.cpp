@@ -101,10 +101,6 @@ void MainWindow::createControls() {
     m_thekind->Open();
     connect(m_thekind, &bqSpiffyPopup::Change, this, [this] { thekind_Change(); });
 
-    m_player = playerFactory() ? playerFactory()() : nullptr;
-    if (!m_player)
-        m_player = std::make_unique<ovNotePlayer>();
-
     m_kk =
         place(new ovKeyboardCanvas, 4, 31, 514, 100, LockLeft | LockTop | LockRight | LockBottom);
     m_kk->setObjectName(QStringLiteral("kk"));
@@ -157,6 +153,16 @@ void MainWindow::createControls() {
     m_octscroll->highlightRange = 3;
     connect(m_octscroll, &ovOctaveControl::changedSelection, this,
             [this] { octscroll_changedSelection(); });
+}
+
+ovNotePlayer* MainWindow::player() {
+    if (!m_player) {
+        m_player = playerFactory() ? playerFactory()() : nullptr;
+        if (!m_player)
+            m_player = std::make_unique<ovNotePlayer>();
+        m_player->setInstrument(m_instrument);
+    }
+    return m_player.get();
 }
 
 void MainWindow::SetPrefSave() {
@@ -251,16 +257,16 @@ void MainWindow::playNow(bool alternate, int length) {
     switch (method) {
     case 0:
         if (alternate)
-            m_player->playChordArpeggio(activeChord, length, false);
+            player()->playChordArpeggio(activeChord, length, false);
         else
-            m_player->playChord(activeChord, length);
+            player()->playChord(activeChord, length);
         break;
     case 1:
     case 2:
         if (alternate)
-            m_player->playChord(activeChord, length);
+            player()->playChord(activeChord, length);
         else
-            m_player->playChordArpeggio(activeChord, length, method == 2);
+            player()->playChordArpeggio(activeChord, length, method == 2);
         break;
     default:
         break;
@@ -274,8 +280,10 @@ void MainWindow::showagain() {
 }
 
 void MainWindow::loadCurrentSettings() {
-    m_player->setInstrument(ovPrefsLayer::getPrefInteger(QLatin1String(ovPrefKeys::instrument),
-                                                         ovPrefKeys::instrumentDefault));
+    m_instrument = ovPrefsLayer::getPrefInteger(QLatin1String(ovPrefKeys::instrument),
+                                                ovPrefKeys::instrumentDefault);
+    if (m_player)
+        m_player->setInstrument(m_instrument);
     ovGlobalToolbox::setOpacity(this, BrowserPrefs::opacity());
 }
 

@@ -89,7 +89,10 @@ public:
     ovToolboxButton* toggleGroups() const { return m_toggleGroups; }
     PlasticButtonClass* playbutton() const { return m_playbutton; }
     RebuildableCCM* tmenu() const { return m_tmenu; }
-    ovNotePlayer* player() const { return m_player.get(); }
+    // The note player "player". The browser makes it once its first picture is on screen, so
+    // that starting the synthesizer (and loading its SoundFont) never delays the window; any
+    // earlier use makes it at once.
+    ovNotePlayer* player();
 
 protected:
     void SetPrefSave() override;
@@ -114,6 +117,8 @@ private:
     bqSpiffyPopup* m_thenote = nullptr;
     ovChordTypeMenu* m_thekind = nullptr;
     std::unique_ptr<ovNotePlayer> m_player;
+    int m_instrument = 1;
+    bool m_playerScheduled = false;
     ovKeyboardCanvas* m_kk = nullptr;
     ovInversionButton* m_invl = nullptr;
     ovInversionButton* m_invr = nullptr;

@@ -55,18 +55,18 @@ void MainWindow::invr_Action() {
 }
 
 void MainWindow::playbutton_Action(bool option) {
-    m_player->superSilence();
+    player()->superSilence();
     playNow(option, -1);
 }
 
 void MainWindow::kk_KeyGoDown(int key) {
     if (activeChord)
-        m_player->playKey(key, activeChord->getOctave());
+        player()->playKey(key, activeChord->getOctave());
 }
 
 void MainWindow::kk_KeyGoUp(int key) {
     if (activeChord)
-        m_player->silenceKey(key, activeChord->getOctave());
+        player()->silenceKey(key, activeChord->getOctave());
 }
 
 bool MainWindow::kk_DropObject(const QMimeData* data, bool fromThisProgram) {
@@ -164,6 +164,14 @@ void MainWindow::changeEvent(QEvent* e) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_kk) {
         switch (event->type()) {
+        case QEvent::Paint:
+            if (!m_player && !m_playerScheduled) {
+                m_playerScheduled = true;
+                // Behind this paint and its flush to the screen.
+                QMetaObject::invokeMethod(
+                    this, [this] { player(); }, Qt::QueuedConnection);
+            }
+            break;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);

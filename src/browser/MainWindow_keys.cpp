@@ -145,10 +145,10 @@ bool MainWindow::Event_KeyDown(const QString& key, bool option) {
     const QString lower = key.toLower();
     const QString type = m_thekind->Text();
     if (key == QLatin1String(" ") || key == QString(kReturn)) {
-        m_player->superSilence();
+        player()->superSilence();
         playNow(false, -1);
     } else if (key == QString(kNoBreakSpace)) {
-        m_player->superSilence();
+        player()->superSilence();
         playNow(true, -1);
     } else if (lower.size() == 1 && QStringLiteral("cdefgab").contains(lower.at(0))) {
         m_thenote->jumpTo(lower.toUpper());

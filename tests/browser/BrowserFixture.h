@@ -111,6 +111,7 @@ protected:
 
     MainWindow* browser() {
         MainWindow* w = MainWindow::instance();
+        w->player(); // the recorder, without waiting for the first paint
         playLog.clear();
         return w;
     }

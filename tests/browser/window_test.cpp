@@ -314,3 +314,17 @@ TEST_F(BrowserTest, BadLookPreferencesFallBackToTheirDefaults) {
     w->loadCurrentSettings();
     EXPECT_EQ(w->player()->Instrument(), 41);
 }
+
+TEST_F(BrowserTest, NotePlayerStartsOnlyOnceTheWindowIsOnScreen) {
+    int made = 0;
+    MainWindow::setPlayerFactory([&] {
+        ++made;
+        return std::make_unique<RecordingPlayer>(&playLog, &clock);
+    });
+    ovPrefsLayer::setPrefInteger("instrument", 20);
+    MainWindow* w = MainWindow::instance();
+    EXPECT_EQ(made, 0); // the synthesizer is not on the way to the first picture
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made == 1; }, 5000));
+    EXPECT_EQ(w->player()->Instrument(), 20);
+    EXPECT_EQ(made, 1);
+}
