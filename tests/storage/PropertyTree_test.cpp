@@ -158,32 +158,52 @@ TEST(DuplicateGuard, VisitedSetHoldsEveryChildMetButNotTheStart) {
 }
 
 // The guard skips its search for a node no container holds; this checks on random trees with
-// sharing, removal and cycles that it still answers exactly what the full search answers.
+// sharing, replacement, removal and cycles that it still answers what the full search answers.
 TEST(DuplicateGuard, ShortcutAgreesWithTheFullSearchOnRandomTrees) {
     std::mt19937 random(12345);
     for (int round = 0; round < 40; ++round) {
         std::vector<plst_Node> pool;
         std::vector<std::shared_ptr<plst_ArrayProperty>> arrays;
-        for (int i = 0; i < 12; ++i) {
-            auto array = std::make_shared<plst_ArrayProperty>();
-            arrays.push_back(array);
-            pool.push_back(array);
+        std::vector<std::shared_ptr<plst_DictProperty>> dicts;
+        for (int i = 0; i < 8; ++i) {
+            arrays.push_back(std::make_shared<plst_ArrayProperty>());
+            dicts.push_back(std::make_shared<plst_DictProperty>());
+            pool.push_back(arrays.back());
+            pool.push_back(dicts.back());
             pool.push_back(std::make_shared<plst_IntegerProperty>(i));
         }
-        for (int step = 0; step < 200; ++step) {
-            auto& target = arrays[random() % arrays.size()];
+        for (int step = 0; step < 300; ++step) {
             const plst_Node& node = pool[random() % pool.size()];
-            if (random() % 5 == 0 && target->Count() > 0) {
-                target->Remove(1 + static_cast<int>(random() % target->Count()));
-                continue;
+            if (random() % 2 == 0) {
+                auto& target = arrays[random() % arrays.size()];
+                if (random() % 5 == 0 && target->Count() > 0) {
+                    target->Remove(1 + static_cast<int>(random() % target->Count()));
+                    continue;
+                }
+                const bool refused = target->Contains(node);
+                const int before = target->Count();
+                target->Append(node);
+                ASSERT_EQ(target->Count(), before + (refused ? 0 : 1));
+            } else {
+                auto& target = dicts[random() % dicts.size()];
+                const QString key = QStringLiteral("k%1").arg(random() % 4);
+                if (random() % 5 == 0) {
+                    target->Remove(key);
+                    continue;
+                }
+                const bool refused = target->Contains(node);
+                const plst_Node before = target->GetItem(key);
+                target->Add(key, node); // replaces what the key held
+                ASSERT_EQ(target->GetItem(key), refused ? before : node);
             }
-            const bool expectedRefusal = target->Contains(node);
-            const int before = target->Count();
-            target->Append(node);
-            ASSERT_EQ(target->Count(), before + (expectedRefusal ? 0 : 1));
         }
         for (auto& array : arrays)
             array->Clear();
+        for (auto& dict : dicts)
+            dict->Clear();
+        // Every slot given back: no node is left looking held, which would cost searches.
+        for (const plst_Node& node : pool)
+            ASSERT_EQ(node->holderCount(), 0);
     }
 }
 
