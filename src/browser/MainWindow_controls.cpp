@@ -97,6 +97,8 @@ void MainWindow::infoButton_MouseUp() {
     } else {
         infoWin::instance()->Show();
         m_infoButton->setLit(true);
+        // Like a palette, it leaves the keyboard with the browser.
+        activateWindow();
     }
 }
 

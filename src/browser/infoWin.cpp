@@ -5,6 +5,8 @@
 #include "StripeHeader.h"
 #include "ovGlobalToolbox_pitch.h"
 #include "ovInfoButton.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 
@@ -85,6 +87,18 @@ void infoWin::Close() {
     // However the palette closes, the button goes dark; a browser that is gone is not made anew.
     if (MainWindow* browser = MainWindow::existing())
         browser->infoButton()->setLit(false);
+}
+
+void infoWin::keyPressEvent(QKeyEvent* e) {
+    MainWindow* browser = MainWindow::existing();
+    if (!browser) {
+        bqSpiffyWindow::keyPressEvent(e);
+        return;
+    }
+    QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(),
+                   ushort(e->count()));
+    QCoreApplication::sendEvent(browser, &copy);
+    e->accept();
 }
 
 void infoWin::update() {

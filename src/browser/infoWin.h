@@ -27,6 +27,8 @@ protected:
     void SetPrefSave() override;
     void Open() override;
     void Close() override;
+    // The palette takes no keys of its own: they are the chord browser's shortcuts.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     infoWin();

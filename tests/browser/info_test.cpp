@@ -4,6 +4,7 @@
 #include "StripeHeader.h"
 #include "ovInfoButton.h"
 #include <QLabel>
+#include <QTest>
 
 namespace {
 struct Texts {
@@ -97,4 +98,12 @@ TEST_F(BrowserTest, ClosingThePaletteItselfDarkensTheButton) {
     ASSERT_NE(infoWin::existing(), nullptr);
     EXPECT_TRUE(w->infoButton()->lit());
     EXPECT_EQ(infoWin::existing()->chordname()->caption, QStringLiteral("C Major"));
+}
+
+TEST_F(BrowserTest, KeysTypedInThePaletteReachTheBrowser) {
+    MainWindow* w = browser();
+    w->infoButton_MouseUp();
+    QTest::keyClick(infoWin::existing(), Qt::Key_M);
+    EXPECT_EQ(w->thekind()->Text(), QStringLiteral("Minor"));
+    EXPECT_EQ(infoWin::existing()->chordname()->caption, QStringLiteral("C Minor"));
 }

@@ -1,10 +1,13 @@
 // The chord browser window: start state, sizes, building, showing and playing the chord, MIDI
 // roots, drops, the tools menu, closing.
 #include "BrowserFixture.h"
+#include "FrameworkServices.h"
+#include "MenuModel.h"
 #include "PlasticButtonClass.h"
 #include "RebuildableCCM.h"
 #include "ovInfoButton.h"
 #include "ovInversionButton.h"
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -327,4 +330,24 @@ TEST_F(BrowserTest, NotePlayerStartsOnlyOnceTheWindowIsOnScreen) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return made == 1; }, 5000));
     EXPECT_EQ(w->player()->Instrument(), 20);
     EXPECT_EQ(made, 1);
+}
+
+TEST_F(BrowserTest, EditCopyReadsCopyKeyboardWhileTheBrowserIsInFront) {
+    MenuModel* bar = FrameworkServices::current().menuBar();
+    auto* edit = new MenuItem(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+    auto* copy = new MenuItem(QStringLiteral("EditCopy"), QStringLiteral("&Copy"),
+                              QKeySequence::Copy, false);
+    edit->Append(copy);
+    bar->Append(edit);
+    MainWindow* w = browser();
+    copy->setEnabled(false);
+    w->enableMenuItems();
+    EXPECT_TRUE(copy->Enabled());
+    EXPECT_EQ(copy->Text(), QStringLiteral("Copy Keyboard"));
+    // Deactivated: the item gets its own caption back.
+    QApplication::setActiveWindow(nullptr);
+    QEvent deactivate(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(w, &deactivate);
+    EXPECT_EQ(copy->Text(), QStringLiteral("&Copy"));
+    bar->Remove(edit);
 }
