@@ -101,8 +101,8 @@ void plst_ArrayProperty::GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet
     out.raw("<array>");
     out.endOfLine();
     for (const plst_Node& item : myItems) {
-        if (!item)
-            continue; // an item without a node has no text form
+        if (!item || !item->IsWritable())
+            continue; // an item without a node, or without a text form, is left out
         if (!visited->contains(item.get())) {
             visited->insert(this);
             out.tabs(level);

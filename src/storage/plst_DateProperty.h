@@ -14,6 +14,7 @@ public:
     // "YYYY-MM-DD HH:MM:SS", or "" without a date.
     QString GetValueAsString() const override;
     QString GetTypeAsString() const override { return QStringLiteral("date"); }
+    bool IsWritable() const override { return myDate != nullptr; }
 
     platform::DateRef GetValue() const { return myDate; }
     void SetValue(platform::DateRef date) { myDate = std::move(date); }

@@ -97,8 +97,8 @@ void plst_DictProperty::GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet*
     out.raw("<dict>");
     out.endOfLine();
     for (const auto& [key, value] : myChildren) {
-        if (!value)
-            continue; // an entry without a node has no text form
+        if (!value || !value->IsWritable())
+            continue; // an entry without a node, or without a text form, is left out
         if (!visited->contains(value.get())) {
             visited->insert(this);
             out.tabs(level);

@@ -20,6 +20,9 @@ public:
     // set of nodes already written in this document (nullptr: none given).
     virtual void GetValueAsXMLElement(plst_XmlText& out, plst_VisitedSet* visited, int level) const;
     virtual QString GetValueAsString() const;
+    // False for a node that has no text form (a date node without a date): its container
+    // leaves it out rather than write an element no reader takes.
+    virtual bool IsWritable() const { return true; }
     virtual QString GetTypeAsString() const;
 
     // Whether the very node given is reachable below this one (this node itself not counted).

@@ -82,7 +82,7 @@ struct Sample {
     const char* what;
     std::function<void(plst_PropertyList&)> fill;
     // False where reading changes the tree on purpose: Base64 lines lose their breaks, nodes
-    // written as the loop comment are gone.
+    // written as the loop comment and dates without a date are gone.
     bool readsBackWhole = true;
 };
 
@@ -129,8 +129,9 @@ const Sample kSamples[] = {
          progressions->Append(std::make_shared<plst_ArrayProperty>());
          l.Add("progressions", progressions);
      }},
-    {"loop comments",
+    {"left out",
      [](plst_PropertyList& l) {
+         l.Add("never", platform::DateRef()); // a date node without a date
          auto shared = std::make_shared<plst_StringProperty>(QStringLiteral("once"));
          auto list = std::make_shared<plst_ArrayProperty>();
          l.Add("first", shared);

@@ -218,3 +218,14 @@ TEST(XmlWriter, RealsReadBackAsTheSameDouble) {
     ASSERT_NE(real, nullptr);
     EXPECT_TRUE(std::isnan(real->GetValue()));
 }
+
+TEST(XmlWriter, EntriesWithoutATextFormAreLeftOut) {
+    plst_PropertyList list;
+    list.Add(QStringLiteral("missing"), plst_Node());
+    list.Add(QStringLiteral("never"), platform::DateRef());
+    auto array = std::make_shared<plst_ArrayProperty>();
+    array->Append(platform::DateRef());
+    array->Append(plst_Node());
+    list.Add(QStringLiteral("list"), array);
+    EXPECT_EQ(entries(list), QStringList({"\t<key>list</key>", "\t<array>", "\t</array>"}));
+}
