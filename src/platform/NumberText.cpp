@@ -88,6 +88,9 @@ QString numberText(double value) {
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        // Negative zero keeps its sign, so that it reads back as itself.
+        if (value == 0 && std::signbit(value))
+            return QStringLiteral("-0");
         return QString::number(static_cast<long long>(value));
     }
     char buffer[64];

@@ -21,8 +21,11 @@ TEST(NumberText, WholeNumbersHaveNoPointAndRealsRoundTrip) {
     EXPECT_EQ(platform::numberText(3.0), "3");
     EXPECT_EQ(platform::numberText(-0.5), "-0.5");
     EXPECT_EQ(platform::numberText(0.1), "0.1");
-    for (double v : {0.1, 1.0 / 3.0, 2.5e-300, 123456.789, -7.25})
-        EXPECT_EQ(Val(platform::numberText(v)), v);
+    for (double v : {0.1, 1.0 / 3.0, 2.5e-300, 123456.789, -7.25, 1e20, -0.0}) {
+        const double back = Val(platform::numberText(v));
+        EXPECT_EQ(back, v) << v;
+        EXPECT_EQ(std::signbit(back), std::signbit(v)) << v;
+    }
 }
 
 TEST(ToInt32, SaturatesAndMapsNaNToZero) {
