@@ -51,10 +51,22 @@ TEST_F(BrowserTest, ChordPictureShowsNameAndReducedMediumKeyboard) {
     }
     EXPECT_FALSE(lit(second, 10 + 12 * 403 / 524, 50 + 85 * 76 / 100));
     EXPECT_TRUE(lit(second, 10 + 37 * 403 / 524, 50 + 85 * 76 / 100));
+
+    // A key colour changed between two prints shows in the second.
+    ovPrefsLayer::setPrefInteger("keycolor", 0);
+    QImage red = page();
+    {
+        QPainter g(&red);
+        ovChord(1, QStringLiteral("Major"), 0, 4).draw(g, 10, 20, 540);
+    }
+    const QColor key1 = red.pixelColor(10 + 12 * 403 / 524, 50 + 85 * 76 / 100);
+    EXPECT_GT(key1.red(), key1.blue() + 40);
     ovChordDrawing::setPainter(nullptr);
 }
 
 TEST_F(BrowserTest, HiddenDrawingWindowIsNeverShown) {
+    dummyWindow::instance()->close(); // a fresh one, as after a print
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dummyWindow* d = dummyWindow::instance();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("dummy window"));
     EXPECT_FALSE(d->isVisible());
@@ -67,5 +79,7 @@ TEST_F(BrowserTest, HiddenDrawingWindowIsNeverShown) {
     EXPECT_EQ(d->keycan()->sequenceStates[8], QStringLiteral("-1")); // the optional fifth
     d->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_NE(dummyWindow::instance(), d);
+    // The next use makes a new window: every key unlit, no pictures loaded.
+    EXPECT_EQ(dummyWindow::instance()->keycan()->sequenceStates[8], QStringLiteral("0"));
+    EXPECT_EQ(dummyWindow::instance()->loadedColour, -1);
 }

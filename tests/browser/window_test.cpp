@@ -1,6 +1,7 @@
 // The chord browser window: start state, sizes, building, showing and playing the chord, MIDI
 // roots, drops, the tools menu, closing.
 #include "BrowserFixture.h"
+#include "Catalogue.h"
 #include "FrameworkServices.h"
 #include "MenuModel.h"
 #include "PlasticButtonClass.h"
@@ -350,4 +351,32 @@ TEST_F(BrowserTest, EditCopyReadsCopyKeyboardWhileTheBrowserIsInFront) {
     QCoreApplication::sendEvent(w, &deactivate);
     EXPECT_EQ(copy->Text(), QStringLiteral("&Copy"));
     bar->Remove(edit);
+}
+
+TEST_F(BrowserTest, RandomChordStepsBothPopupsUp) {
+    MainWindow* w = browser();
+    w->randomChord(2, 3);
+    EXPECT_EQ(w->thenote()->Text(), QStringLiteral("Bb/A#"));
+    EXPECT_EQ(w->thekind()->Text(), QStringLiteral("13"));
+    EXPECT_EQ(w->activeChord->getRoot(), 11);
+    EXPECT_EQ(w->activeChord->getType(), QStringLiteral("13"));
+    EXPECT_TRUE(playLog.isEmpty());
+}
+
+TEST_F(BrowserTest, ShowAgainReloadsTheKeyColourAndRebuildsFromTheControls) {
+    MainWindow* w = browser();
+    w->changeActive(std::make_shared<ovChord>(5, QStringLiteral("Minor"), 1, 2));
+    ovPrefsLayer::setPrefInteger("keycolor", 3);
+    w->showagain();
+    const auto lit = [](Catalogue::KeyLight light) {
+        return Catalogue::keyPicture(Catalogue::KeySize::Medium, Catalogue::KeyColour::White, light)
+            ->convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(w->kk()->normalwrh[1].convertToFormat(QImage::Format_ARGB32),
+              lit(Catalogue::KeyLight::Green));
+    EXPECT_EQ(w->activeChord->getRoot(), 5);
+    EXPECT_EQ(w->activeChord->getInversion(), 1);
+    EXPECT_EQ(w->activeChord->getOctave(), 2);
+    // The user cannot resize the window: its size comes from the key size alone.
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
 }
