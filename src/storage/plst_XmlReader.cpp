@@ -114,6 +114,8 @@ struct Content {
 // QXmlStreamReader with the token interface the reader uses.
 class QtSource {
 public:
+    // The text of a token lives only until the next token is read.
+    static constexpr bool kStableText = false;
     template <typename Input> explicit QtSource(const Input& input) : x(input) {
         x.setNamespaceProcessing(false);
     }
@@ -215,19 +217,22 @@ private:
     }
 
     // Reads the content of the current element up to its end tag; the first child's value is
-    // left in myFirst.
+    // left for first().
     Content content() {
         Content c;
         myFirst.resize(0);
+        myFirstIsView = false;
         bool inText = false;    // within a run of character data
         bool runHasInk = false; // the run holds more than white space (once a first child exists)
         auto flushText = [&] {
             if (inText) {
                 if (c.count == 0) {
-                    if (isXmlWhitespace(myFirst))
+                    if (isXmlWhitespace(first())) {
                         myFirst.resize(0);
-                    else
+                        myFirstIsView = false;
+                    } else {
                         c.count = 1;
+                    }
                 } else if (runHasInk) {
                     ++c.count;
                 }
@@ -238,6 +243,7 @@ private:
         auto child = [&](QStringView value) {
             flushText();
             if (c.count++ == 0) {
+                myFirstIsView = false;
                 myFirst.resize(0);
                 myFirst += value;
             }
@@ -249,7 +255,7 @@ private:
                     child(x.text());
                 } else {
                     if (c.count == 0)
-                        myFirst += x.text();
+                        takeText(x.text(), inText);
                     else if (!runHasInk && !isXmlWhitespace(x.text()))
                         runHasInk = true;
                     inText = true;
@@ -280,13 +286,30 @@ private:
         return c;
     }
 
+    // Character data of a first child still being read. A text that the source keeps in place
+    // until the element ends is only pointed at; anything else is copied.
+    void takeText(QStringView text, bool continuing) {
+        if (Source::kStableText && !continuing) {
+            myFirstView = text;
+            myFirstIsView = true;
+            return;
+        }
+        if (myFirstIsView) {
+            myFirst = myFirstView.toString();
+            myFirstIsView = false;
+        }
+        myFirst += text;
+    }
+
+    // The first child's value.
+    QStringView first() const { return myFirstIsView ? myFirstView : QStringView(myFirst); }
     // A string of its own holding the first child's value.
-    QString firstValue() const { return QString(myFirst.constData(), myFirst.size()); }
+    QString firstValue() const { return first().toString(); }
 
     // The first child's value as a key. A file repeats a few key texts thousands of times, so
     // equal keys share one string instead of each holding a copy.
     QString keyValue() {
-        const QStringView text(myFirst);
+        const QStringView text = first();
         std::size_t slot = static_cast<std::size_t>(text.size());
         if (!text.isEmpty())
             slot = slot * 31 + text.front().unicode() * 7 + text.back().unicode();
@@ -322,17 +345,17 @@ private:
         case ValueKind::String:
             return std::make_shared<plst_StringProperty>(c.count ? firstValue() : QString());
         case ValueKind::Integer:
-            return std::make_shared<plst_IntegerProperty>(c.count ? integerValue(myFirst) : 0);
+            return std::make_shared<plst_IntegerProperty>(c.count ? integerValue(first()) : 0);
         case ValueKind::Real:
-            return std::make_shared<plst_RealProperty>(c.count ? realValue(myFirst) : 0.0);
+            return std::make_shared<plst_RealProperty>(c.count ? realValue(first()) : 0.0);
         case ValueKind::Data:
-            return std::make_shared<plst_DataProperty>(c.count ? myFirst : QString(), true);
+            return std::make_shared<plst_DataProperty>(c.count ? firstValue() : QString(), true);
         case ValueKind::Date: {
             if (c.count == 0)
                 return nullptr;
             // A date that does not read is left out rather than replaced by today's date.
             auto date = std::make_shared<plst_DateProperty>(platform::DateRef());
-            if (!date->SetValue(myFirst))
+            if (!date->SetValue(firstValue()))
                 return nullptr;
             return date;
         }
@@ -387,6 +410,8 @@ private:
 
     Source& x;
     QString myFirst;
+    QStringView myFirstView;
+    bool myFirstIsView = false;
     std::array<QString, 64> myKeys;
     bool truncated = false;
 };

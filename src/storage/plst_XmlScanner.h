@@ -14,6 +14,8 @@
 class plst_XmlScanner {
 public:
     struct Declined {};
+    // The text of a token stays in place until the next character data is read.
+    static constexpr bool kStableText = true;
 
     explicit plst_XmlScanner(QStringView text);
 

@@ -125,6 +125,10 @@ TEST(XmlReader, AcceptsMoreThanTheWriterWrites) {
         {"string of three nodes",
          dict("<key>s</key><string>a<!--b-->c</string><key>n</key><integer>1</integer>"),
          "{n=integer:1;}"},
+        {"references around a comment",
+         dict("<key>s</key><string>a&amp;b<!--c-->d&amp;e</string><key>t</key><string>&lt;x&gt;</"
+              "string>"),
+         "{t=string:<x>;}"},
         {"string of a comment", dict("<key>s</key><string><!--note--></string>"),
          "{s=string:note;}"},
         {"string holding an element", dict("<key>s</key><string><b>x</b></string>"),
