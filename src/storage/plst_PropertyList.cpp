@@ -6,7 +6,7 @@
 plst_PropertyList::plst_PropertyList() : myRoot(std::make_shared<plst_DictProperty>()) {}
 
 plst_PropertyList::plst_PropertyList(const QString& text, QString* error)
-    : myRoot(plst_XmlReader::read(text, error)) {
+    : myRoot(plst_XmlReader::read(text, error)), myTextSizeHint(text.size() + text.size() / 8) {
     if (!myRoot)
         myRoot = std::make_shared<plst_DictProperty>();
 }
@@ -15,6 +15,7 @@ plst_PropertyList plst_PropertyList::fromUtf8(const QByteArray& bytes, QString* 
     plst_PropertyList list;
     if (auto root = plst_XmlReader::readUtf8(bytes, error))
         list.myRoot = std::move(root);
+    list.myTextSizeHint = bytes.size() + bytes.size() / 8;
     return list;
 }
 
@@ -22,14 +23,8 @@ void plst_PropertyList::Clear() {
     myRoot = std::make_shared<plst_DictProperty>();
 }
 
-namespace {
-// The size of the last text written, so that the next write, most often of much the same
-// tree, allocates once.
-qsizetype textSizeHint = 4096;
-} // namespace
-
 QByteArray plst_PropertyList::GetXMLUtf8() const {
-    plst_XmlText out(textSizeHint);
+    plst_XmlText out(myTextSizeHint);
     out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     out.endOfLine();
     out.raw("<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
@@ -42,7 +37,7 @@ QByteArray plst_PropertyList::GetXMLUtf8() const {
     myRoot->GetValueAsXMLElement(out, &visited, 1);
     out.endOfLine();
     out.raw("</plist>");
-    textSizeHint = out.size() + out.size() / 8;
+    myTextSizeHint = out.size() + out.size() / 8;
     return out.take();
 }
 

@@ -45,4 +45,7 @@ public:
 
 private:
     std::shared_ptr<plst_DictProperty> myRoot;
+    // About the size of the next text: the size of the text read or last written, so that
+    // writing much the same tree again allocates once.
+    mutable qsizetype myTextSizeHint = 4096;
 };
