@@ -2,6 +2,7 @@
 #include "BrowserFixture.h"
 #include "Synthesizer.h"
 #include <cmath>
+#include <string>
 
 TEST_F(BrowserTest, PlayButtonSoundsThroughTheSynthesizer) {
     Synthesizer::Options options;
@@ -26,6 +27,8 @@ TEST_F(BrowserTest, PlayButtonSoundsThroughTheSynthesizer) {
 
     w->playbutton_Action(false);
     ASSERT_TRUE(synth->render(left.data(), right.data(), frames));
-    EXPECT_GT(rms(), 0.005);
+    const double sounding = rms();
+    RecordProperty("rms", std::to_string(sounding));
+    EXPECT_GT(sounding, 0.005);
     EXPECT_EQ(synth->activeVoiceCount() > 0, true);
 }
