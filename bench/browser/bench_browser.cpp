@@ -6,10 +6,10 @@
 //   bench_browser --browser    (child) opens the chord browser, prints when it has painted
 //   bench_browser --latency N  (child) N chord changes by key and by the type menu, each timed
 //                              from the key to the keyboard repainted and the notes started
+//   bench_browser --pieces     where the browser's start goes, piece by piece
 //   bench_browser --shots DIR  screenshots of the browser in its sizes, inverted, with the
 //                              information palette, and a page of drawn chord pictures
 #include "ChordBrowser.h"
-#include "ControlFont.h"
 #include "MainWindow.h"
 #include "PlasticButtonClass.h"
 #include "bqSpiffyPopup.h"
@@ -236,26 +236,16 @@ int runPieces() {
     { ovOctaveControl o; }
     lap("octave strip");
     {
+        // The first row of any popup connects Qt's accessibility to the session bus.
         QComboBox c;
-        lap("combo made");
         c.addItem(QStringLiteral("x"));
-        lap("combo first item");
-        c.insertSeparator(1);
-        lap("combo separator");
-        c.setItemData(0, QStringLiteral("y"), Qt::UserRole + 1);
-        lap("combo item data");
     }
+    lap("first popup row (accessibility)");
     {
         ovChordTypeMenu m;
-        lap("type menu made");
         m.Open();
-        lap("type menu rows");
-        ovChordTypeMenu m2;
-        m2.Open();
-        lap("second type menu");
-        QFont f = ControlFont::make(QStringLiteral("System"), 13);
-        lap("System font");
     }
+    lap("type menu rows");
     {
         PlasticButtonClass b;
         b.resize(75, 20);
