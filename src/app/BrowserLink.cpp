@@ -1,6 +1,7 @@
 #include "BrowserLink.h"
 #include "AppHooks.h"
 #include "BrowserHooks.h"
+#include "ChordBrowser.h"
 #include "LanguageStuff.h"
 #include "MainWindow.h"
 #include "ovGlobalToolbox_update.h"
@@ -8,6 +9,8 @@
 namespace BrowserLink {
 
 void install() {
+    // Chord pictures (printing) draw through the browser's keyboard.
+    ChordBrowser::install();
     AppHooks::Registry& hooks = AppHooks::registry();
     hooks.openChordBrowser = [] { MainWindow::instance()->Show(); };
     hooks.showChord = [](const ovChordPtr& chord) {
