@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <regex>
 #include <typeinfo>
+#include <variant>
 
 namespace DBCModule {
 namespace {
@@ -86,8 +87,17 @@ QString ExceptionName(const std::exception& e) {
     if (dynamic_cast<const platform::OutOfBoundsException*>(&e) ||
         dynamic_cast<const std::out_of_range*>(&e))
         return QStringLiteral("OutOfBoundsException");
-    if (dynamic_cast<const std::regex_error*>(&e))
-        return QStringLiteral("RegExException");
+    // Stack overflow and a missing dictionary key have no exception of their own here: the
+    // first ends the process, the second is answered with nullptr by our dictionaries.
+    if (dynamic_cast<const std::bad_variant_access*>(&e))
+        return QStringLiteral("TypeMismatchException");
+    if (auto* re = dynamic_cast<const std::regex_error*>(&e)) {
+        // Only these two arise while searching; every other code is a fault of the pattern.
+        const bool searching = re->code() == std::regex_constants::error_complexity ||
+                               re->code() == std::regex_constants::error_stack;
+        return searching ? QStringLiteral("RegExException")
+                         : QStringLiteral("RegExSearchPatternException");
+    }
     if (dynamic_cast<const RequireException*>(&e))
         return QStringLiteral("RequireException");
     if (dynamic_cast<const EnsureException*>(&e))

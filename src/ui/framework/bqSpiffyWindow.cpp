@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QScreen>
 #include <optional>
 
@@ -28,8 +27,8 @@ QString pairText(int a, int b) {
     return QString::number(a) + QLatin1Char('/') + QString::number(b);
 }
 
-// A stored placement: two whole numbers joined by "/". Anything else (another node type,
-// missing or non-numeric fields) is ignored, so the window keeps its own place.
+// A stored placement under the key, or nothing when the key is absent. A value of another node
+// type is no placement at all and the window keeps its own place.
 std::optional<QPoint> storedPair(const QString& key) {
     auto prefs = ovPrefsLayer::preferences();
     if (!prefs || !prefs->HasKey(key))
@@ -37,12 +36,7 @@ std::optional<QPoint> storedPair(const QString& key) {
     auto node = std::dynamic_pointer_cast<plst_StringProperty>(prefs->GetItem(key));
     if (!node)
         return std::nullopt;
-    static const QRegularExpression form(QStringLiteral(R"(^\s*([-+]?\d+)\s*/\s*([-+]?\d+)\s*$)"));
-    const QRegularExpressionMatch m = form.match(node->GetValueAsString());
-    if (!m.hasMatch())
-        return std::nullopt;
-    return QPoint(platform::toInt32(platform::Val(m.captured(1))),
-                  platform::toInt32(platform::Val(m.captured(2))));
+    return bqSpiffyWindow::placementFields(node->GetValueAsString());
 }
 
 // A window restored to a place no screen shows any longer would be out of reach.
@@ -65,6 +59,12 @@ QPoint reachablePosition(const QRect& content, int barHeight) {
 }
 
 } // namespace
+
+QPoint bqSpiffyWindow::placementFields(const QString& value) {
+    const auto field = [&](int n) { return value.section(QLatin1Char('/'), n, n); };
+    return QPoint(platform::toInt32(platform::Val(field(0))),
+                  platform::toInt32(platform::Val(field(1))));
+}
 
 bqSpiffyWindow::bqSpiffyWindow(int contentWidth, int contentHeight, Qt::WindowFlags flags)
     : QWidget(nullptr, flags) {
@@ -209,7 +209,9 @@ void bqSpiffyWindow::restorePlacement() {
         }
     }
     if (SavePrefSize) {
-        if (auto size = storedPair(sizeKey(PrefName))) {
+        // A size that reads as nothing (a field without a number) would make the window
+        // vanish; such a value leaves the window its own size.
+        if (auto size = storedPair(sizeKey(PrefName)); size && size->x() > 0 && size->y() > 0) {
             setWidth(size->x());
             setHeight(size->y());
         }

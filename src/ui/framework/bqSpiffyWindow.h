@@ -65,6 +65,11 @@ public:
     void setShowsMenuBar(bool on);
     QMenuBar* menuBarWidget() const { return m_bar; }
 
+    // The two whole numbers of a stored placement ("120/85"): the text before the first "/"
+    // and the text between it and a second "/", each read as its leading number, 0 when it has
+    // none (so "300" gives 300 and 0).
+    static QPoint placementFields(const QString& value);
+
     // Opens the window on first use, otherwise unminimises it and brings it to the front.
     void Show();
     bool isOpen() const { return m_open; }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <regex>
+#include <variant>
 
 namespace {
 
@@ -27,12 +28,15 @@ TEST(DBCModuleTest, ExceptionNamesFollowTheTable) {
         {std::make_exception_ptr(platform::IllegalCastException()), "IllegalCastException"},
         {std::make_exception_ptr(std::bad_cast()), "IllegalCastException"},
         {std::make_exception_ptr(std::regex_error(std::regex_constants::error_paren)),
+         "RegExSearchPatternException"},
+        {std::make_exception_ptr(std::regex_error(std::regex_constants::error_complexity)),
          "RegExException"},
+        {std::make_exception_ptr(std::bad_variant_access()), "TypeMismatchException"},
         {std::make_exception_ptr(std::runtime_error("xml")), "RuntimeException"},
         {std::make_exception_ptr(42), "RuntimeException"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DBCModule::ExceptionName(c.e), c.name);
+        EXPECT_EQ(DBCModule::ExceptionName(c.e).toStdString(), c.name);
 }
 
 class LogExceptionTest : public ::testing::Test {

@@ -102,21 +102,59 @@ TEST_F(WindowBaseTest, StoredPlacementIsRestoredOnTheNextOpen) {
     EXPECT_EQ(again->Width(), 240);
 }
 
-TEST_F(WindowBaseTest, UnusableStoredValuesKeepTheDefaultPlace) {
-    const char* texts[] = {"300", "abc/def", "", "12/", "/40", "1/2/3", "4x/5"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        ovPrefsLayer::setPrefString(QStringLiteral("w-bad-p"), QString::fromLatin1(text));
-        ovPrefsLayer::setPrefString(QStringLiteral("w-bad-s"), QString::fromLatin1(text));
-        RecordingWindow* w = open(QStringLiteral("bad"), true, true);
+TEST(WindowPlacementFields, FieldsReadAsTheirLeadingNumbers) {
+    // Fields split at "/"; a field without a leading number reads as 0.
+    struct Case {
+        const char* text;
+        QPoint fields;
+    };
+    const Case cases[] = {
+        {"120/85", {120, 85}}, {"300", {300, 0}}, {"abc/def", {0, 0}}, {"", {0, 0}},
+        {"12/", {12, 0}},      {"/40", {0, 40}},  {"1/2/3", {1, 2}},   {"4x/5", {4, 5}},
+        {"-20/35", {-20, 35}}, {"7.9/8", {7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(bqSpiffyWindow::placementFields(QString::fromLatin1(c.text)), c.fields);
+    }
+}
+
+TEST_F(WindowBaseTest, APositionWithExtraOrMissingFieldsIsRestoredFromItsNumbers) {
+    const struct {
+        const char* text;
+        QPoint position;
+    } cases[] = {{"180/120/7", {180, 120}}, {"150x/90", {150, 90}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ovPrefsLayer::setPrefString(QStringLiteral("w-fields-p"), QString::fromLatin1(c.text));
+        RecordingWindow* w = open(QStringLiteral("fields"), true, false);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->Left(), 50);
-        EXPECT_EQ(w->Top(), 70);
-        EXPECT_EQ(w->Width(), 240);
-        EXPECT_EQ(w->Height(), 160);
+        EXPECT_EQ(QPoint(w->Left(), w->Top()), c.position);
         w->close();
     }
-    // A value of another type than text is no placement either; the window still opens.
+}
+
+TEST_F(WindowBaseTest, AStoredSizeThatReadsAsNothingKeepsTheWindowsOwnSize) {
+    struct Case {
+        const char* text;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"547/291x", {547, 291}}, {"300", {240, 160}},  {"abc/def", {240, 160}},
+        {"0/0", {240, 160}},      {"/200", {240, 160}}, {"-5/100", {240, 160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ovPrefsLayer::setPrefString(QStringLiteral("w-sized-s"), QString::fromLatin1(c.text));
+        RecordingWindow* w = open(QStringLiteral("sized"), true, true);
+        EXPECT_EQ(QSize(w->Width(), w->Height()), c.size);
+        ovPrefsLayer::preferences()->Remove(QStringLiteral("w-sized-s"));
+        w->close();
+    }
+}
+
+TEST_F(WindowBaseTest, AStoredValueOfAnotherTypeIsNoPlacement) {
+    // Reading it as text would fail; the window still opens, in its own place.
     ovPrefsLayer::preferences()->Add(QStringLiteral("w-bad-p"), 12);
     RecordingWindow* w = open(QStringLiteral("bad"), true, false);
     EXPECT_TRUE(w->isVisible());
@@ -240,6 +278,24 @@ TEST_F(WindowBaseTest, ControlsKeepTheirDistanceToTheEdgesTheyAreLockedTo) {
     w->setWidth(320);
     settle();
     EXPECT_EQ(controls[2]->x(), 120);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowBaseTest, LockedControlsFollowASizeRestoredBeforeTheWindowShows) {
+    using namespace EdgeLocks;
+    ovPrefsLayer::setPrefString(QStringLiteral("w-grown-s"), QStringLiteral("300/200"));
+    auto* w =
+        keep(new RecordingWindow(QStringLiteral("Grown"), QStringLiteral("grown"), true, true));
+    QWidget* corner = w->place(new QWidget, 200, 110, 30, 40, LockRight | LockBottom);
+    QWidget* stretched = w->place(new QWidget, 10, 20, 220, 130, LockAll);
+    w->show();
+    settle();
+    ASSERT_EQ(QSize(w->Width(), w->Height()), QSize(300, 200));
+    EXPECT_EQ(corner->geometry(), QRect(260, 150, 30, 40));
+    EXPECT_EQ(stretched->geometry(), QRect(10, 20, 280, 170));
 }
 
 } // namespace
