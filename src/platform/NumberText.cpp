@@ -10,6 +10,36 @@ double Val(const QString& text) {
     return Val(QStringView(text));
 }
 
+namespace {
+// Whether a number text that no double can hold is too small rather than too large: its
+// decimal magnitude (the place of its first significant digit plus its exponent) is negative.
+bool belowOne(const std::string& number) {
+    const std::size_t e = number.find_first_of("eE");
+    const std::string mantissa = number.substr(0, e);
+    long long magnitude = 0;
+    const std::size_t point = mantissa.find('.');
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos)
+        return true;
+    if (point == std::string::npos || first < point)
+        magnitude = static_cast<long long>((point == std::string::npos ? mantissa.size() : point) -
+                                           first - 1);
+    else
+        magnitude = -static_cast<long long>(first - point);
+    if (e != std::string::npos) {
+        long long exponent = 0;
+        const char* begin = number.data() + e + 1;
+        if (*begin == '+')
+            ++begin;
+        const auto parsed = std::from_chars(begin, number.data() + number.size(), exponent);
+        if (parsed.ec == std::errc::result_out_of_range)
+            return *begin == '-';
+        magnitude += exponent;
+    }
+    return magnitude < 0;
+}
+} // namespace
+
 double Val(QStringView text) {
     // Only ASCII takes part in a number; anything else ends it.
     auto at = [&](qsizetype i) -> char {
@@ -60,9 +90,7 @@ double Val(QStringView text) {
     if (result.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone on overflow; give the saturated answer.
         const bool negative = !number.empty() && number[0] == '-';
-        const bool tiny = number.find_first_of("eE") != std::string::npos &&
-                          number.find("e-") != std::string::npos;
-        if (tiny)
+        if (belowOne(number))
             return negative ? -0.0 : 0.0;
         return negative ? -std::numeric_limits<double>::infinity()
                         : std::numeric_limits<double>::infinity();

@@ -9,10 +9,12 @@
 #include "plst_RealProperty.h"
 #include "plst_StringProperty.h"
 #include "plst_XmlScanner.h"
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace plst_XmlReader {
 namespace {
@@ -427,9 +429,65 @@ std::shared_ptr<plst_DictProperty> read(const QString& text, QString* error) {
     return readWithParser(text, error);
 }
 
+namespace {
+// A text that declares entities of its own may use them to blow up (one entity expanding into
+// millions of characters) or to loop. The parser stops at such a document; to read the rest of
+// it, the declarations are taken out and every reference to an entity of the document's own is
+// dropped, so that its value reads as if it were empty. Null when there is nothing to take out.
+std::optional<QString> withoutOwnEntities(const QString& text) {
+    const qsizetype doctype = text.indexOf(QLatin1StringView("<!DOCTYPE"));
+    if (doctype < 0 || text.indexOf(QLatin1StringView("<!ENTITY"), doctype) < 0)
+        return std::nullopt;
+    const qsizetype open = text.indexOf(QLatin1Char('['), doctype);
+    const qsizetype tagEnd = text.indexOf(QLatin1Char('>'), doctype);
+    if (open < 0 || (tagEnd >= 0 && tagEnd < open))
+        return std::nullopt;
+    static const QRegularExpression subsetEnd(QStringLiteral("\\]\\s*>"));
+    const QRegularExpressionMatch end = subsetEnd.match(text, open);
+    if (!end.hasMatch())
+        return std::nullopt;
+    QString body = text.mid(end.capturedEnd());
+    static const QRegularExpression reference(QStringLiteral("&([A-Za-z_:][A-Za-z0-9._:-]*);"));
+    static const QStringList predefined = {QStringLiteral("lt"), QStringLiteral("gt"),
+                                           QStringLiteral("amp"), QStringLiteral("quot"),
+                                           QStringLiteral("apos")};
+    QString cleaned;
+    qsizetype from = 0;
+    for (auto it = reference.globalMatch(body); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (predefined.contains(m.captured(1)))
+            continue;
+        cleaned += QStringView(body).mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+    }
+    cleaned += QStringView(body).mid(from);
+    return text.left(open) + QLatin1Char('>') + cleaned;
+}
+} // namespace
+
 std::shared_ptr<plst_DictProperty> readWithParser(const QString& text, QString* error) {
-    QtSource full(text);
-    return Reader<QtSource>(full).document(error);
+    QString why;
+    {
+        QtSource full(text);
+        if (auto root = Reader<QtSource>(full).document(&why)) {
+            if (error)
+                error->clear();
+            return root;
+        }
+    }
+    if (const std::optional<QString> salvaged = withoutOwnEntities(text)) {
+        QtSource again(*salvaged);
+        if (auto root = Reader<QtSource>(again).document(nullptr)) {
+            platform::debugLog(
+                QStringLiteral("property list: read without its own entities (%1)").arg(why));
+            if (error)
+                error->clear();
+            return root;
+        }
+    }
+    if (error)
+        *error = why;
+    return nullptr;
 }
 
 namespace {

@@ -42,10 +42,17 @@ TEST(Val, ViewsReadLikeStringsAndOnlyAsciiDigitsCount) {
     } cases[] = {
         {u"12\u00e9", 12},    {u"\uff11\uff12", 0},   {u"-0.25 beats", -0.25},
         {u"1e400", HUGE_VAL}, {u"-1e400", -HUGE_VAL}, {u"1e-400", 0},
+        {u"1E-400", 0},       {u"-2.5E-999", 0},      {u"1E+400", HUGE_VAL},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         EXPECT_EQ(Val(QStringView(text)), c.expected) << qPrintable(text);
         EXPECT_EQ(Val(text), c.expected) << qPrintable(text);
     }
+    // Out of range without an exponent: the place of the first digit decides.
+    const QString zeros(400, QLatin1Char('0'));
+    EXPECT_EQ(Val(QStringLiteral("0.") + zeros + QStringLiteral("1")), 0);
+    EXPECT_EQ(Val(QStringLiteral("-1") + zeros), -HUGE_VAL);
+    EXPECT_EQ(Val(QStringLiteral("1") + zeros + QStringLiteral("e-800")), 0);
+    EXPECT_EQ(Val(QStringLiteral("1") + zeros + QStringLiteral("e-390")), 1e10);
 }

@@ -179,21 +179,34 @@ TEST(XmlReader, DeepNestingIsPassedOverAndTheRestIsRead) {
 }
 
 TEST(XmlReader, EntityTricksNeitherFetchNorExplode) {
-    const QString laughs = QStringLiteral(
-        "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\">"
-        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
-        "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e "
-        "\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
-        "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g "
-        "\"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
-        "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
-        "<plist version=\"1.0\"><dict><key>s</key><string>&h;</string></dict></plist>");
+    const QString laughs =
+        QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\">"
+                       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+                       "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                       "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e "
+                       "\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                       "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g "
+                       "\"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                       "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
+                       "<plist version=\"1.0\"><dict><key>s</key><string>&h;</string>"
+                       "<key>n</key><integer>1</integer></dict></plist>");
     QElapsedTimer timer;
     timer.start();
     plst_PropertyList bomb(laughs);
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_LE(bomb.GetItemAsString(QStringLiteral("s")).size(), 100000);
+    EXPECT_EQ(bomb.GetItemAsString(QStringLiteral("n")), "1") << "the rest is still read";
+
+    // An entity that refers to itself stops the parser too; the rest of the text is still read.
+    QString error;
+    plst_PropertyList loop(
+        QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY r \"&r;\">]>"
+                       "<plist version=\"1.0\"><dict><key>s</key><string>&r;&amp;</string>"
+                       "<key>n</key><integer>2</integer></dict></plist>"),
+        &error);
+    EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+    EXPECT_EQ(loop.GetItemAsString(QStringLiteral("s")), "&");
+    EXPECT_EQ(loop.GetItemAsString(QStringLiteral("n")), "2");
 
     const QString external = QStringLiteral(
         "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
