@@ -7,6 +7,18 @@
 #include "ovSilenceTimer.h"
 #include "platform/Log.h"
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+// An octave far off the keyboard (from a damaged document) must not wrap round into a real
+// note: the arithmetic saturates, and the synthesizer drops what lies outside 0..127.
+int saturated(std::int64_t value) {
+    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+} // namespace
 
 ovNotePlayer::ovNotePlayer() : ovNotePlayer(Synthesizer::instance(), nullptr) {}
 
@@ -30,13 +42,13 @@ void ovNotePlayer::playChord(const ovChordPtr& chord, int duration) {
 }
 
 void ovNotePlayer::playKey(int key, int octave) {
-    PlayNote(key + getBase(octave),
+    PlayNote(midiNote(key, octave),
              ovPrefsLayer::getPrefInteger(QString::fromLatin1(ovPrefKeys::velocity),
                                           ovPrefKeys::velocityDefault));
 }
 
 void ovNotePlayer::silenceKey(int key, int octave) {
-    PlayNote(key + getBase(octave), 0);
+    PlayNote(midiNote(key, octave), 0);
 }
 
 void ovNotePlayer::playChordArpeggio(const ovChordPtr& chord, int totalPeriod, bool holdAfter) {
@@ -48,7 +60,11 @@ void ovNotePlayer::playChordArpeggio(const ovChordPtr& chord, int totalPeriod, b
 }
 
 int ovNotePlayer::getBase(int octave) {
-    return 12 * octave - 1;
+    return saturated(12 * std::int64_t(octave) - 1);
+}
+
+int ovNotePlayer::midiNote(int key, int octave) {
+    return saturated(std::int64_t(key) + getBase(octave));
 }
 
 void ovNotePlayer::superSilence() {

@@ -42,6 +42,7 @@ public:
 
 private:
     friend class ovSilenceTimer;
+    int midiNote(int key, int octave);
     void silenceTimerFired(ovSilenceTimer* timer);
 
     TimerClock* myClock;

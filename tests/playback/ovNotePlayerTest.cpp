@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +84,25 @@ TEST_F(NotePlayerSequence, KeyToMidiNote) {
         EXPECT_EQ(player.log(), QStringList({QStringLiteral("0:on %1 110").arg(c.note),
                                              QStringLiteral("0:off %1").arg(c.note)}))
             << "key " << c.key << " octave " << c.octave;
+    }
+}
+
+TEST_F(NotePlayerSequence, AbsurdOctavesNeverWrapIntoTheMidiRange) {
+    // 32-bit wrap-round would turn these into notes 48, 0, 71, 0 and 23.
+    struct Case {
+        int key, octave;
+    } cases[] = {{1, 1073741828}, {1, -1073741820}, {24, 1073741828}, {1, INT_MIN}, {36, INT_MAX}};
+    for (const Case& c : cases) {
+        RecordingPlayer p(&clock);
+        p.playKey(c.key, c.octave);
+        p.silenceKey(c.key, c.octave);
+        p.playChord(chord("Major", 1, c.octave), 0);
+        const QStringList log = p.log();
+        ASSERT_EQ(log.size(), 5);
+        for (const QString& entry : log) {
+            const int note = entry.section(QLatin1Char(' '), 1, 1).toInt();
+            EXPECT_TRUE(note < 0 || note > 127) << entry.toStdString() << " octave " << c.octave;
+        }
     }
 }
 
