@@ -4,13 +4,31 @@
 
 namespace ControlPictures {
 namespace {
+// The screen copy of one catalogue picture, made again only when the catalogue hands out another
+// picture or the picture itself changed (QImage::cacheKey follows every change), so a redraw
+// costs a comparison, not a conversion.
+struct ScreenCopy {
+    const QImage* source = nullptr;
+    qint64 key = 0;
+    QPixmap pixmap;
+};
+
 // A picture the catalogue cannot give is drawn as nothing; the failure is logged once per
 // drawing at the event-loop boundary, never thrown through a paint handler.
-QPixmap load(Catalogue::Picture (*accessor)(), const char* where) {
+QPixmap load(Catalogue::Picture (*accessor)(), ScreenCopy& copy, const char* where) {
     QPixmap out;
     FrameworkServices::atEventBoundary(where, [&] {
-        if (const Catalogue::Picture pic = accessor())
-            out = QPixmap::fromImage(*pic);
+        const Catalogue::Picture pic = accessor();
+        if (!pic) {
+            copy = {};
+            return;
+        }
+        if (copy.source != pic.get() || copy.key != pic->cacheKey()) {
+            copy.pixmap = QPixmap::fromImage(*pic);
+            copy.source = pic.get();
+            copy.key = pic->cacheKey();
+        }
+        out = copy.pixmap;
     });
     return out;
 }
@@ -18,7 +36,8 @@ QPixmap load(Catalogue::Picture (*accessor)(), const char* where) {
 
 #define OV_DEFINE_PICTURE(name)                                                                    \
     QPixmap name() {                                                                               \
-        return load(&Catalogue::name, "ControlPictures." #name);                                   \
+        static ScreenCopy copy;                                                                    \
+        return load(&Catalogue::name, copy, "ControlPictures." #name);                             \
     }
 OV_CONTROL_PICTURES(OV_DEFINE_PICTURE)
 #undef OV_DEFINE_PICTURE

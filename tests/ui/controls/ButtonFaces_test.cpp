@@ -2,6 +2,7 @@
 // how masks shape them.
 #include "Catalogue.h"
 #include "ControlArt.h"
+#include "ControlPictures.h"
 #include "ControlsTestSupport.h"
 #include "ovInfoButton.h"
 #include "ovInversionButton.h"
@@ -123,6 +124,20 @@ TEST_F(ButtonFaces, MaskShowsBlackHidesWhiteAndLeavesWhatItDoesNotCover) {
     EXPECT_EQ(qAlpha(out.pixel(2, 0)), 127);
     EXPECT_EQ(qAlpha(out.pixel(3, 0)), 255);
     EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(Qt::red));
+}
+
+TEST_F(ButtonFaces, RedrawsReuseTheirFacesUntilTheCataloguePictureChanges) {
+    using namespace ControlPictures;
+    EXPECT_EQ(note().cacheKey(), note().cacheKey());
+    const QPixmap face = ControlArt::masked(note(), note_mask());
+    EXPECT_EQ(ControlArt::masked(note(), note_mask()).cacheKey(), face.cacheKey());
+
+    // A change to the shared picture shows at the next drawing, masked afresh.
+    Catalogue::note()->fill(QColor(10, 200, 30));
+    const QPixmap changed = ControlArt::masked(note(), note_mask());
+    EXPECT_NE(changed.cacheKey(), face.cacheKey());
+    EXPECT_EQ(QColor(changed.toImage().pixel(0, 0)), QColor(10, 200, 30));
+    EXPECT_EQ(QColor(note().toImage().pixel(0, 0)), QColor(10, 200, 30));
 }
 
 TEST_F(ButtonFaces, MissingPicturesDrawNothingInsteadOfFailing) {
