@@ -234,9 +234,17 @@ TEST(NotePlayerOnEventLoop, HeldArpeggioRunsToItsEnd) {
     ovPrefsLayer::setPrefInteger("velocity", 110);
     RecordingPlayer player(nullptr);
     player.playChordArpeggio(std::make_shared<ovChord>(1, "Major", 0, 4), 80, true);
+    // Runs until the held chord has been silenced (a loaded machine may be slow), then a little
+    // longer so that a stray late step would show.
+    const auto finished = [&] {
+        return player.arp()->Mode() == Timer::ModeOff && player.stoppers().empty();
+    };
     QElapsedTimer elapsed;
     elapsed.start();
-    while (elapsed.elapsed() < 400)
+    while (!finished() && elapsed.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 done = elapsed.elapsed();
+    while (elapsed.elapsed() < done + 150)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(player.log(), QStringList({"0:silence", "0:on 48 110", "0:silence", "0:on 52 110",
                                          "0:silence", "0:on 55 110", "0:silence", "0:on 48 110",
