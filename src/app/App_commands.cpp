@@ -163,7 +163,8 @@ void App::installExamples() {
 QStringList App::installExamplesFrom(const QString& folder) {
     QStringList failed;
     const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    // Unreadable documents are listed too, so that the manager names them to the user.
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
     for (const QString& name : names) {
         if (!name.contains(QStringLiteral(".ovprog"), Qt::CaseInsensitive))
             continue;

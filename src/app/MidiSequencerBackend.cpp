@@ -74,8 +74,13 @@ public:
     }
 
     void close() override {
-        for (QSocketNotifier* n : notifiers)
-            delete n;
+        // Input may be switched off from within a note's handling, while a notifier is still
+        // delivering its signal: it is switched off now and goes once the loop is free.
+        for (QSocketNotifier* n : notifiers) {
+            n->setEnabled(false);
+            n->disconnect();
+            n->deleteLater();
+        }
         notifiers.clear();
         if (decoder) {
             snd_midi_event_free(decoder);

@@ -58,7 +58,10 @@ int ovRunProgram(int argc, char** argv) {
     ovScriptingInterface scripting;
     scripting.publish();
     QObject::connect(&single, &ovSingleInstance::documentsReceived, app, &App::openDocuments);
-    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, app, &App::Event_Close);
+    // Raised after the event loop has ended, so nothing else would catch what it throws.
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, app, [app] {
+        FrameworkServices::atEventBoundary("quit", [app] { app->Event_Close(); });
+    });
 
     QMetaObject::invokeMethod(app, &App::Event_Open, Qt::QueuedConnection);
     app->openDocuments(documents);

@@ -1,5 +1,6 @@
 #include "updateReminder.h"
 #include "Catalogue.h"
+#include "ControlFont.h"
 #include "LanguageStuff.h"
 #include "OrvellaConfig.h"
 #include "ovGlobalToolbox_windows.h"
@@ -29,16 +30,13 @@ protected:
     }
 };
 
-QLabel* plainLabel(const QString& text, int pointSize, bool bold, QWidget* parent) {
+QLabel* plainLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     // Nothing shown here may be read as markup.
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont f = label->font();
-    f.setPointSize(pointSize);
-    f.setBold(bold);
-    label->setFont(f);
+    label->setFont(ControlFont::make(QStringLiteral("System"), pixelSize, bold));
     return label;
 }
 
@@ -65,9 +63,9 @@ updateReminder::updateReminder() : bqSpiffyWindow(393, 295, Qt::Dialog) {
     rnotesdisp->setReadOnly(true);
     rnotesdisp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rnotesdisp->setPlainText(QStringLiteral("Release notes"));
-    QFont notesFont(QStringLiteral("Lucida Grande"));
-    notesFont.setPointSize(11);
-    rnotesdisp->setFont(notesFont);
+    rnotesdisp->setFont(ControlFont::make(QStringLiteral("Lucida Grande"), 11));
+    for (QPushButton* button : {PushButton1, PushButton2})
+        button->setFont(ControlFont::make(QStringLiteral("System"), 13));
 
     connect(PushButton1, &QPushButton::clicked, this, &updateReminder::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &updateReminder::PushButton2_Action);

@@ -308,7 +308,22 @@ TEST_F(AppShellTest, OpenedDocumentsGoIntoTheEditorOnlyWhenTheyAreNative) {
 
     app->openDocuments({folder.filePath("bad.ovprog"), folder.filePath("gone.ovprog")});
     EXPECT_EQ(Progressions.size(), before + 2);
-    EXPECT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains("bad.ovprog")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains("gone.ovprog")) << messages[1].toStdString();
+}
+
+TEST_F(AppShellTest, AnExampleThatCannotBeReadIsNamedNotSkipped) {
+    QTemporaryDir folder;
+    const QString locked = folder.filePath("locked.ovprog");
+    writeFile(locked, exampleDocument("Locked"));
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    if (QFile f(locked); f.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user reads files without read permission (root)";
+    EXPECT_EQ(app->installExamplesFrom(folder.path()), QStringList({"locked.ovprog"}));
+    EXPECT_TRUE(Progressions.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("locked.ovprog")) << messages[0].toStdString();
 }
 
 TEST_F(AppShellTest, PrivateCheckClearsTheClipboardOnlyWhenItHoldsTheMarker) {

@@ -68,6 +68,20 @@ INSTANTIATE_TEST_SUITE_P(QuitSignals, ProgramStartTest, ::testing::Values(SIGTER
 
 class SecondLaunchTest : public ProgramStartTest {};
 
+TEST_F(SecondLaunchTest, MidiInputSwitchedOnStartsWithOrWithoutASequencer) {
+    QByteArray prefs = laterStartPrefs;
+    prefs.replace("</dict>", "\t<key>midiInput</key>\n\t<true/>\n</dict>");
+    folders.writePrefs(prefs);
+    ProgramRun run(folders);
+    ASSERT_TRUE(ready(run));
+    QTest::qWait(500);
+    EXPECT_TRUE(run.running());
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.finishedWith(0));
+    EXPECT_TRUE(folders.prefsText().contains("<key>midiInput</key>\n\t<true/>"))
+        << folders.prefsText().toStdString();
+}
+
 TEST_F(SecondLaunchTest, HandsItsDocumentToTheRunningProgramAndLeavesItsSettingsAlone) {
     folders.writePrefs(laterStartPrefs);
     ProgramRun first(folders);

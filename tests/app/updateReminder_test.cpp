@@ -7,6 +7,7 @@
 #include "updateReminder.h"
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,6 +66,14 @@ TEST(UpdateReminder, ShowsTheVersionAndPlainNotesAndEachCallOpensItsOwn) {
     EXPECT_EQ(first->Width(), 393);
     EXPECT_EQ(first->Height(), 295);
     EXPECT_TRUE(first->windowTitle().isEmpty());
+    // The headline and the sentence fit the boxes they were laid out for, nothing cut off.
+    for (QLabel* label : {first->theheader, first->thetext}) {
+        const QRect needed =
+            QFontMetrics(label->font())
+                .boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
+        EXPECT_LE(needed.width(), label->width()) << label->text().toStdString();
+    }
 
     updateReminder* second = ovGlobalToolbox::showUpdateWindow(QStringLiteral("2.0"), QString());
     EXPECT_NE(first, second);
