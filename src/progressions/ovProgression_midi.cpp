@@ -41,11 +41,13 @@ char noteNumber(int key, int octave) {
     return char(n);
 }
 
+// Rounded to the nearest tick: thirds are not exact in binary, and 2 1/3 beats must give 224
+// ticks, not 223.
 std::uint32_t ticks(double beats) {
-    const double t = beats * kTicksPerQuarter;
+    const double t = std::round(beats * kTicksPerQuarter);
     if (!(t > 0.0))
         return 0;
-    return std::uint32_t(std::min(std::trunc(t), double(ovGlobalToolbox::kMaxVarLen)));
+    return std::uint32_t(std::min(t, double(ovGlobalToolbox::kMaxVarLen)));
 }
 
 } // namespace

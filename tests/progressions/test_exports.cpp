@@ -76,6 +76,9 @@ TEST(MidiExport, ExactBytes) {
          hex("4d54726b 00000021 0090303e 00373e 30803000 003700"
              " 0090373e 003e3e 8100803700 003e00 00ff2f00"),
          hex(kTempo120)},
+        {"1 4/3 beats are 224 ticks, though the beats times 96 fall just short of it",
+         progression({chord(1, "5", 1, 4, 3)}),
+         hex("4d54726b 00000013 0090303e 00373e 8160803000 003700 00ff2f00"), hex(kTempo120)},
         {"zero beats keep the single delta byte", progression({chord(1, "5", 0, 0, 1)}),
          hex("4d54726b 00000012 0090303e 00373e 00803000 003700 00ff2f00"), hex(kTempo120)},
         {"tempo 90 truncates to 666666 microseconds", progression({}, 90),
