@@ -65,5 +65,8 @@ int ovRunProgram(int argc, char** argv) {
 
     QMetaObject::invokeMethod(app, &App::Event_Open, Qt::QueuedConnection);
     app->openDocuments(documents);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Pictures are kept for the life of the process; hand them back before Qt goes away.
+    Catalogue::releaseAll();
+    return status;
 }
