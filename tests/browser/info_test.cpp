@@ -107,3 +107,39 @@ TEST_F(BrowserTest, KeysTypedInThePaletteReachTheBrowser) {
     EXPECT_EQ(w->thekind()->Text(), QStringLiteral("Minor"));
     EXPECT_EQ(infoWin::existing()->chordname()->caption, QStringLiteral("C Minor"));
 }
+
+TEST_F(BrowserTest, PaletteLayoutAndFixedTexts) {
+    MainWindow* w = browser();
+    w->infoButton_MouseUp();
+    infoWin* palette = infoWin::existing();
+    ASSERT_NE(palette, nullptr);
+    struct Label {
+        const char* name;
+        QRect bounds;
+        const char* text; // null: filled from the chord
+        bool bold;
+        Qt::Alignment horizontal;
+    } labels[] = {
+        {"StaticText2", {20, 35, 66, 20}, "notes:", true, Qt::AlignRight},
+        {"StaticText3", {20, 59, 66, 20}, "intervals:", true, Qt::AlignRight},
+        {"StaticText5", {20, 83, 66, 20}, "half-steps:", true, Qt::AlignRight},
+        {"notes", {98, 35, 162, 20}, nullptr, false, Qt::AlignLeft},
+        {"intervals", {98, 59, 162, 20}, nullptr, false, Qt::AlignLeft},
+        {"halfsteps", {98, 86, 162, 36}, nullptr, false, Qt::AlignLeft},
+    };
+    for (const Label& l : labels) {
+        SCOPED_TRACE(l.name);
+        auto* label = palette->findChild<QLabel*>(QLatin1String(l.name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->geometry(), l.bounds);
+        if (l.text) {
+            EXPECT_EQ(label->text(), QLatin1String(l.text));
+        }
+        EXPECT_EQ(label->font().bold(), l.bold);
+        EXPECT_EQ(label->font().pixelSize(), 11);
+        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, l.horizontal);
+    }
+    auto* header = palette->findChild<StripeHeader*>(QStringLiteral("chordname"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->geometry(), QRect(0, 0, 280, 23));
+}

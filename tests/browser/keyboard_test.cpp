@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -316,4 +318,91 @@ TEST(TypeMenu, FortyTwoRowsInSixGroupsAndItsMoves) {
     menu.jumpTo(QStringLiteral("Major"));
     menu.jumpTo(QStringLiteral("aug 7"));
     EXPECT_EQ(menu.Text(), QStringLiteral("Major"));
+}
+
+namespace {
+// Where the dark ink of a drawing lies: its columns' centre and its lowest and highest rows.
+struct Ink {
+    double centreX = -1;
+    int top = -1, bottom = -1;
+};
+Ink inkIn(const QImage& img, const QRect& area) {
+    int left = INT_MAX, right = -1;
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (img.pixelColor(x, y).value() < 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                if (ink.top < 0)
+                    ink.top = y;
+                ink.bottom = y;
+            }
+    if (right >= 0)
+        ink.centreX = (left + right + 1) / 2.0;
+    return ink;
+}
+} // namespace
+
+TEST(KeyboardCanvas, LabelsSitOnTheirBaselinesCentredOnTheirKeys) {
+    // Without pictures only the labels draw, so their ink can be found.
+    struct Case {
+        int width, height, key, dx, dy;
+        double centreX;
+        int baseline;
+    } cases[] = {
+        {421, 77, 3, 0, 0, 30, 61},       // small white: (w - 1) * 20 + 10, H - 15 - 1
+        {421, 77, 2, 0, 0, 20, 38},       // small black: bindex * 20, 39 - 1
+        {524, 100, 1, 0, 0, 12.5, 87},    // medium white: H - 12 - 1
+        {524, 100, 2, 0, 0, 25, 44},      // medium black: 45 - 1
+        {524, 100, 1, 5, 10, 17.5, 98},   // dx moves it, dy is added to the baseline
+        {524, 100, 2, 5, 10, 30, 55},     //
+        {524, 100, 2, 0, -1, 25, 44},     // dy -1 is the same as 0
+        {694, 129, 36, 0, 0, 676.5, 113}, // large white: H - 15 - 1
+        {694, 129, 35, 0, 0, 660, 57},    // large black: bindex 20 * 33, 58 - 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 high, key %2, dx %3 dy %4")
+                         .arg(c.height)
+                         .arg(c.key)
+                         .arg(c.dx)
+                         .arg(c.dy)
+                         .toStdString());
+        ovKeyboardCanvas kc;
+        kc.resize(c.width, c.height);
+        kc.sequenceStates[c.key] = QStringLiteral("-1");
+        kc.sequenceText[c.key] = QStringLiteral("E"); // no descender: the ink ends on the baseline
+        QImage pic(c.width + 10, c.height + 20, QImage::Format_ARGB32);
+        pic.fill(Qt::white);
+        {
+            QPainter g(&pic);
+            kc.redraw(g, c.dx, c.dy, false);
+        }
+        const Ink ink = inkIn(pic, pic.rect());
+        ASSERT_GE(ink.bottom, 0);
+        EXPECT_NEAR(ink.centreX, c.centreX, 1.5);
+        EXPECT_GE(ink.bottom, c.baseline - 2);
+        EXPECT_LE(ink.bottom, c.baseline);
+    }
+}
+
+TEST(KeyboardCanvas, WhiteLabelsAreLargerThanBlackLabels) {
+    ovKeyboardCanvas kc;
+    kc.resize(524, 100);
+    kc.sequenceStates[1] = QStringLiteral("1");
+    kc.sequenceText[1] = QStringLiteral("E");
+    kc.sequenceStates[4] = QStringLiteral("1");
+    kc.sequenceText[4] = QStringLiteral("E");
+    QImage pic(524, 100, QImage::Format_ARGB32);
+    pic.fill(Qt::white);
+    {
+        QPainter g(&pic);
+        kc.redraw(g, 0, 0, false);
+    }
+    const Ink white = inkIn(pic, QRect(0, 60, 40, 40));
+    const Ink black = inkIn(pic, QRect(40, 20, 30, 30));
+    ASSERT_GE(white.bottom, 0);
+    ASSERT_GE(black.bottom, 0);
+    // 12 against 9 pixels.
+    EXPECT_GT(white.bottom - white.top, black.bottom - black.top);
 }

@@ -208,3 +208,19 @@ TEST_F(BrowserTest, KeysReachTheWindowWhateverControlTheyAreSentTo) {
     EXPECT_EQ(playLog, (QStringList{"superSilence", "arp 4/Major 7 sus4 1200", "superSilence",
                                     "chord 4/Major 7 sus4 1200"}));
 }
+
+TEST_F(BrowserTest, NoKeyChangesTheOctave) {
+    MainWindow* w = browser();
+    w->octscroll()->clickAt(4 + 21 * 2 + 5, 10); // before the run: it starts at octave 2
+    ASSERT_EQ(w->activeChord->getOctave(), 2);
+    // Space, Return, Option+Space, the four arrows (28..31), then the printable keys.
+    const QString keys = QStringLiteral(" \r\u00A0\x1c\x1d\x1e\x1f"
+                                        "cDefgab,<-.>+=ui123567mj");
+    for (bool option : {false, true})
+        for (QChar key : keys) {
+            w->Event_KeyDown(QString(key), option);
+            EXPECT_EQ(w->activeChord->getOctave(), 2) << int(key.unicode()) << " " << option;
+            EXPECT_EQ(w->octscroll()->getStart(), 2);
+        }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}

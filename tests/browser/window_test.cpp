@@ -380,3 +380,58 @@ TEST_F(BrowserTest, ShowAgainReloadsTheKeyColourAndRebuildsFromTheControls) {
     // The user cannot resize the window: its size comes from the key size alone.
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
 }
+
+TEST_F(BrowserTest, ControlsKeepTheirBoundsLocksAndTexts) {
+    // Design bounds for 520 × 168; locks to the right or bottom move by the window's growth.
+    struct Control {
+        const char* name;
+        QRect design;
+        bool right, bottom, growsWide, growsHigh;
+    } controls[] = {
+        {"infoButton", {3, 141, 35, 25}, false, true, false, false},
+        {"thenote", {4, 4, 85, 20}, false, false, false, false},
+        {"thekind", {97, 4, 182, 20}, false, false, false, false},
+        {"kk", {4, 31, 514, 100}, false, false, true, true},
+        {"invl", {446, 141, 35, 25}, true, true, false, false},
+        {"invr", {484, 141, 35, 25}, true, true, false, false},
+        {"toggleGroups", {40, 141, 35, 25}, false, true, false, false},
+        // The plastic button makes itself 25 high when it opens, whatever its layout says.
+        {"playbutton", {443, 1, 75, 25}, true, false, false, false},
+        {"octscroll", {0, 143, 220, 20}, false, true, false, false},
+    };
+    MainWindow* w = browser();
+    for (int keysize : {0, 1, 2}) {
+        ovPrefsLayer::setPrefInteger("keysize", keysize);
+        w->properSize();
+        const int dx = w->Width() - 520, dy = w->Height() - 168;
+        for (const Control& c : controls) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 at key size %2").arg(c.name).arg(keysize).toStdString());
+            auto* control = w->findChild<QWidget*>(QLatin1String(c.name));
+            ASSERT_NE(control, nullptr);
+            QRect expected = c.design;
+            expected.translate(c.right ? dx : 0, c.bottom ? dy : 0);
+            expected.setWidth(c.design.width() + (c.growsWide ? dx : 0));
+            expected.setHeight(c.design.height() + (c.growsHigh ? dy : 0));
+            if (QLatin1String(c.name) == QLatin1String("octscroll"))
+                expected.moveLeft(int(w->Width() / 2.0 - 110));
+            EXPECT_EQ(control->geometry(), expected);
+        }
+    }
+
+    QStringList roots;
+    for (int i = 0; i < w->thenote()->ListCount(); ++i)
+        roots << w->thenote()->List(i);
+    EXPECT_EQ(roots, (QStringList{"C", "Db/C#", "D", "Eb/D#", "E", "F", "Gb/F#", "G", "Ab/G#", "A",
+                                  "Bb/A#", "B"}));
+    EXPECT_EQ(w->thekind()->ListCount(), 42);
+    EXPECT_EQ(w->thenote()->font().pixelSize(), 13);
+    EXPECT_EQ(w->thekind()->font().pixelSize(), 13);
+    EXPECT_EQ(w->playbutton()->Caption, QStringLiteral("Play"));
+    EXPECT_EQ(w->playbutton()->TextSize, 13);
+    EXPECT_EQ(w->invl()->toolTip(), QStringLiteral("Invert"));
+    EXPECT_EQ(w->invr()->toolTip(), QStringLiteral("Invert"));
+    EXPECT_TRUE(w->invl()->pointingLeft);
+    EXPECT_FALSE(w->invr()->pointingLeft);
+    EXPECT_EQ(w->octscroll()->highlightRange, 3);
+}
