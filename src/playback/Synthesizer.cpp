@@ -1,5 +1,6 @@
 #include "Synthesizer.h"
 
+#include "FluidLibrary.h"
 #include "platform/Log.h"
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <fluidsynth.h>
 
 // alsa/error.h declares snd_lib_error_set_local outside its extern "C" block.
 extern "C" {
@@ -17,6 +17,11 @@ extern "C" {
 }
 
 namespace {
+
+// Valid once the synthesizer's loader has found the library; every caller below runs after that.
+const FluidLibrary* fluid() {
+    return FluidLibrary::get();
+}
 
 // FluidSynth reports on its own channel; its lines go to the debug log, and the last error of
 // the calling thread is kept so that our one warning can say why the device did not open.
@@ -33,7 +38,7 @@ void routeFluidLog() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, fluidLog, nullptr);
+            fluid()->set_log_function(level, fluidLog, nullptr);
     });
 }
 
@@ -77,11 +82,11 @@ Synthesizer::~Synthesizer() {
     if (myLoader.joinable())
         myLoader.join();
     if (myDriver)
-        delete_fluid_audio_driver(myDriver);
+        fluid()->delete_audio_driver(myDriver);
     if (mySynth)
-        delete_fluid_synth(mySynth);
+        fluid()->delete_synth(mySynth);
     if (mySettings)
-        delete_fluid_settings(mySettings);
+        fluid()->delete_settings(mySettings);
 }
 
 std::shared_ptr<Synthesizer> Synthesizer::instance() {
@@ -90,10 +95,21 @@ std::shared_ptr<Synthesizer> Synthesizer::instance() {
 }
 
 void Synthesizer::load() {
+    const char* missing = nullptr;
+    if (!FluidLibrary::get(&missing)) {
+        platform::warningLog(
+            QStringLiteral("%1; chords will play silently").arg(QString::fromUtf8(missing)));
+        {
+            std::lock_guard stateLock(myStateMutex);
+            myState.store(State::NoSoundFont, std::memory_order_release);
+        }
+        myLoaded.notify_all();
+        return;
+    }
     routeFluidLog();
-    mySettings = new_fluid_settings();
-    fluid_settings_setnum(mySettings, "synth.sample-rate", myOptions.sampleRate);
-    mySynth = new_fluid_synth(mySettings);
+    mySettings = fluid()->new_settings();
+    fluid()->settings_setnum(mySettings, "synth.sample-rate", myOptions.sampleRate);
+    mySynth = fluid()->new_synth(mySettings);
 
     const bool loaded = mySynth && loadSoundFont();
     if (loaded && myOptions.output == Output::AudioDevice)
@@ -106,7 +122,7 @@ void Synthesizer::load() {
         if (loaded) {
             for (int channel = 0; channel < 16; ++channel)
                 if (myPrograms[channel] >= 0)
-                    fluid_synth_program_change(mySynth, channel, myPrograms[channel]);
+                    fluid()->synth_program_change(mySynth, channel, myPrograms[channel]);
         }
     }
     myLoaded.notify_all();
@@ -118,7 +134,8 @@ bool Synthesizer::loadSoundFont() {
     for (const QString& path : candidates) {
         if (!QFileInfo(path).isFile())
             continue;
-        if (fluid_synth_sfload(mySynth, QFile::encodeName(path).constData(), 1) != FLUID_FAILED) {
+        if (fluid()->synth_sfload(mySynth, QFile::encodeName(path).constData(), 1) !=
+            FLUID_FAILED) {
             mySoundFont = path;
             platform::debugLog(QStringLiteral("SoundFont loaded: ") + path);
             return true;
@@ -143,11 +160,11 @@ void Synthesizer::openAudio() {
     QStringList failures;
     const snd_local_error_handler_t previousAlsaLog = snd_lib_error_set_local(alsaLog);
     for (const Candidate& c : candidates) {
-        fluid_settings_setstr(mySettings, "audio.driver", c.driver);
-        fluid_settings_setint(mySettings, "audio.period-size", myOptions.periodFrames);
-        fluid_settings_setint(mySettings, "audio.periods", c.periods);
+        fluid()->settings_setstr(mySettings, "audio.driver", c.driver);
+        fluid()->settings_setint(mySettings, "audio.period-size", myOptions.periodFrames);
+        fluid()->settings_setint(mySettings, "audio.periods", c.periods);
         lastFluidError.clear();
-        myDriver = new_fluid_audio_driver(mySettings, mySynth);
+        myDriver = fluid()->new_audio_driver(mySettings, mySynth);
         if (myDriver) {
             myDriverName = QString::fromLatin1(c.driver);
             platform::debugLog(QStringLiteral("audio output %1, latency %2 ms")
@@ -186,7 +203,7 @@ double Synthesizer::outputLatencyMs() const {
 
 double Synthesizer::configuredLatencyMs() const {
     int periods = myOptions.periods;
-    fluid_settings_getint(mySettings, "audio.periods", &periods);
+    fluid()->settings_getint(mySettings, "audio.periods", &periods);
     return 1000.0 * myOptions.periodFrames * periods / myOptions.sampleRate;
 }
 
@@ -205,14 +222,14 @@ void Synthesizer::noteOn(int channel, int note, int velocity) {
     fluid_synth_t* synth = readySynth();
     if (!synth || !validChannel(channel) || !validNote(note))
         return;
-    fluid_synth_noteon(synth, channel, note, std::clamp(velocity, 1, 127));
+    fluid()->synth_noteon(synth, channel, note, std::clamp(velocity, 1, 127));
 }
 
 void Synthesizer::noteOff(int channel, int note) {
     fluid_synth_t* synth = readySynth();
     if (!synth || !validChannel(channel) || !validNote(note))
         return;
-    fluid_synth_noteoff(synth, channel, note);
+    fluid()->synth_noteoff(synth, channel, note);
 }
 
 void Synthesizer::setProgram(int channel, int program) {
@@ -221,11 +238,12 @@ void Synthesizer::setProgram(int channel, int program) {
     std::lock_guard lock(myProgramMutex);
     myPrograms[channel] = std::clamp(program, 0, 127);
     if (fluid_synth_t* synth = readySynth())
-        fluid_synth_program_change(synth, channel, myPrograms[channel]);
+        fluid()->synth_program_change(synth, channel, myPrograms[channel]);
 }
 
 int Synthesizer::activeVoiceCount() const {
-    return state() == State::Loading || !mySynth ? 0 : fluid_synth_get_active_voice_count(mySynth);
+    return state() == State::Loading || !mySynth ? 0
+                                                 : fluid()->synth_get_active_voice_count(mySynth);
 }
 
 bool Synthesizer::render(float* left, float* right, int frames) {
@@ -236,7 +254,7 @@ bool Synthesizer::render(float* left, float* right, int frames) {
         std::fill(right, right + frames, 0.0f);
         return false;
     }
-    return fluid_synth_write_float(mySynth, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
+    return fluid()->synth_write_float(mySynth, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
 }
 
 QStringList Synthesizer::soundFontFolders() {
