@@ -39,6 +39,34 @@ std::optional<QPoint> storedPair(const QString& key) {
     return bqSpiffyWindow::placementFields(node->GetValueAsString());
 }
 
+// Whether the text starts (after blanks and a sign) with a digit, as a number read from it would.
+bool startsWithNumber(const QString& field) {
+    qsizetype i = 0;
+    while (i < field.size() && field[i] == QLatin1Char(' '))
+        ++i;
+    if (i < field.size() && (field[i] == QLatin1Char('-') || field[i] == QLatin1Char('+')))
+        ++i;
+    if (i < field.size() && field[i] == QLatin1Char('.'))
+        ++i;
+    return i < field.size() && field[i].isDigit() && field[i].unicode() < 128;
+}
+
+// A stored position both of whose fields hold a number; anything else (damaged text, a field
+// missing) is no position, so the window keeps its default place instead of jumping to 0.
+std::optional<QPoint> storedPosition(const QString& key) {
+    auto prefs = ovPrefsLayer::preferences();
+    if (!prefs || !prefs->HasKey(key))
+        return std::nullopt;
+    auto node = std::dynamic_pointer_cast<plst_StringProperty>(prefs->GetItem(key));
+    if (!node)
+        return std::nullopt;
+    const QString text = node->GetValueAsString();
+    if (!startsWithNumber(text.section(QLatin1Char('/'), 0, 0)) ||
+        !startsWithNumber(text.section(QLatin1Char('/'), 1, 1)))
+        return std::nullopt;
+    return bqSpiffyWindow::placementFields(text);
+}
+
 // A window restored to a place no screen shows any longer would be out of reach.
 QPoint reachablePosition(const QRect& content, int barHeight) {
     const QRect client = content.adjusted(0, -barHeight, 0, 0);
@@ -202,7 +230,7 @@ void bqSpiffyWindow::restorePlacement() {
     const bool placeable = FrameworkServices::current().windowsCanBePlaced();
     bool moved = false;
     if (placeable) {
-        if (auto pos = storedPair(positionKey(PrefName))) {
+        if (auto pos = storedPosition(positionKey(PrefName))) {
             setLeft(pos->x());
             setTop(pos->y());
             moved = true;

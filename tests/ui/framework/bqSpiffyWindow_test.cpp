@@ -119,7 +119,7 @@ TEST(WindowPlacementFields, FieldsReadAsTheirLeadingNumbers) {
     }
 }
 
-TEST_F(WindowBaseTest, APositionWithExtraOrMissingFieldsIsRestoredFromItsNumbers) {
+TEST_F(WindowBaseTest, APositionWithExtraFieldsOrTextIsRestoredFromItsNumbers) {
     const struct {
         const char* text;
         QPoint position;
@@ -130,6 +130,20 @@ TEST_F(WindowBaseTest, APositionWithExtraOrMissingFieldsIsRestoredFromItsNumbers
         RecordingWindow* w = open(QStringLiteral("fields"), true, false);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QPoint(w->Left(), w->Top()), c.position);
+        w->close();
+    }
+}
+
+TEST_F(WindowBaseTest, ADamagedStoredPositionKeepsTheDefaultPlace) {
+    // A field without a number would otherwise move the window to the screen's edge.
+    for (const char* text : {"abc/def", "", "300", "12/", "/40", "x1/2", "garbage"}) {
+        SCOPED_TRACE(text);
+        ovPrefsLayer::setPrefString(QStringLiteral("w-damaged-p"), QString::fromLatin1(text));
+        RecordingWindow* w = open(QStringLiteral("damaged"), true, false);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Left(), 50);
+        EXPECT_EQ(w->Top(), 70);
+        ovPrefsLayer::preferences()->Remove(QStringLiteral("w-damaged-p"));
         w->close();
     }
 }
