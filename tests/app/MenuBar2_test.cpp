@@ -203,7 +203,8 @@ TEST_F(MenuBarTest, EnablingFollowsBindingsTheApplicationStepAndTheFrontWindow) 
     EXPECT_TRUE(enabled("EditPaste"));
     EXPECT_TRUE(enabled("FileExportprogression"));
     EXPECT_FALSE(enabled("EditCut"));
-    EXPECT_FALSE(enabled("EditCopy")); // the window decides last about its own items
+    // The application binds Copy with AutoEnable, so no window's enabling can take it away.
+    EXPECT_TRUE(enabled("EditCopy"));
     bar->frontWindow = [] { return static_cast<QWidget*>(nullptr); };
 }
 

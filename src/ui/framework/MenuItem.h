@@ -100,4 +100,6 @@ public:
     virtual void enableMenuItems() {}
     // True when the window handled the command of the named item.
     virtual bool menuAction(const QString& /*itemName*/) { return false; }
+    // True when the window has a handler of its own for the named item.
+    virtual bool hasMenuHandler(const QString& /*itemName*/) const { return false; }
 };

@@ -28,8 +28,20 @@ void MenuModel::runEnablingPass() {
         resetAndRaise(Item(i));
     for (const auto& enabler : m_enablers)
         enabler();
-    if (MenuTarget* t = target())
+    MenuTarget* t = target();
+    if (t)
         t->enableMenuItems();
+    // Every AutoEnable item that has a handler at either level ends the pass enabled, whatever
+    // the enabling steps did with it.
+    enableBound(this, t);
+}
+
+void MenuModel::enableBound(MenuItem* item, const MenuTarget* t) {
+    if (item != this && !item->isSeparator() && item->AutoEnable() &&
+        (m_handlers.contains(item->Name()) || (t && t->hasMenuHandler(item->Name()))))
+        item->setEnabled(true);
+    for (int i = 0; i < item->Count(); ++i)
+        enableBound(item->Item(i), t);
 }
 
 bool MenuModel::performAction(MenuItem* item) {

@@ -5,8 +5,9 @@
 //
 // Enabling pass: every item starts disabled (or enabled with AutoEnable), then each item's
 // EnableMenu runs in menu order, then the enablers added with addEnabler, then the front
-// window's MenuTarget::enableMenuItems. The pass runs before a menu opens and before a
-// shortcut's command, so a shortcut never depends on a menu having been opened.
+// window's MenuTarget::enableMenuItems; last, every AutoEnable item with a handler bound to its
+// name (here or in the front window) is enabled again. The pass runs before a menu opens and
+// before a shortcut's command, so a shortcut never depends on a menu having been opened.
 //
 // Choosing an item: the item's own Action; when that declines, the front window's
 // MenuTarget::menuAction(name); when that declines too, the handler bound to the item's name.
@@ -53,6 +54,7 @@ private:
     bool enabledWithParents(const MenuItem* item) const;
     MenuTarget* target() const;
 
+    void enableBound(MenuItem* item, const MenuTarget* t);
     QHash<QString, std::function<bool()>> m_handlers;
     QList<std::function<void()>> m_enablers;
     QList<QPointer<QWidget>> m_windows;

@@ -308,6 +308,10 @@ void bqSpiffyWindow::enableMenuItems() {
     EnableMenuItems();
 }
 
+bool bqSpiffyWindow::hasMenuHandler(const QString& itemName) const {
+    return m_menuHandlers.contains(itemName);
+}
+
 bool bqSpiffyWindow::menuAction(const QString& itemName) {
     auto it = m_menuHandlers.constFind(itemName);
     return it != m_menuHandlers.constEnd() && *it && (*it)();

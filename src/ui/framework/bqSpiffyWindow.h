@@ -82,6 +82,7 @@ public:
     // MenuTarget
     void enableMenuItems() override;
     bool menuAction(const QString& itemName) override;
+    bool hasMenuHandler(const QString& itemName) const override;
 
 protected:
     virtual void SetPrefSave() {}

@@ -103,6 +103,31 @@ TEST_F(MenuModelTest, ACommandGoesToTheItemThenTheFrontWindowThenTheApplication)
               (QStringList{"app", "window", "item", "item declined", "window declined", "app"}));
 }
 
+TEST_F(MenuModelTest, BoundAutoEnableItemsEndThePassEnabled) {
+    MenuItem* edit = services->bar.Child(QStringLiteral("EditMenu"));
+    auto* appBound = new MenuItem(QStringLiteral("EditCopy"), QStringLiteral("&Copy"));
+    auto* windowBound = new MenuItem(QStringLiteral("EditPaste"), QStringLiteral("&Paste"));
+    auto* unbound = new MenuItem(QStringLiteral("EditCut"), QStringLiteral("Cu&t"));
+    for (MenuItem* i : {appBound, windowBound, unbound})
+        edit->Append(i);
+    services->bar.bindHandler(QStringLiteral("EditCopy"), [] { return true; });
+    // An enabling step that turns all three off.
+    services->bar.addEnabler([&] {
+        for (MenuItem* i : {appBound, windowBound, unbound})
+            i->setEnabled(false);
+    });
+    RecordingWindow* w = activeWindow();
+    services->bar.runEnablingPass();
+    EXPECT_TRUE(appBound->Enabled());
+    EXPECT_FALSE(windowBound->Enabled());
+    EXPECT_FALSE(unbound->Enabled());
+
+    w->AddMenuHandler(QStringLiteral("EditPaste"), [] { return true; });
+    services->bar.runEnablingPass();
+    EXPECT_TRUE(windowBound->Enabled());
+    EXPECT_FALSE(unbound->Enabled());
+}
+
 TEST_F(MenuModelTest, EveryWindowsBarSharesTheItemsActions) {
     RecordingWindow* a = activeWindow();
     RecordingWindow* b = activeWindow();
