@@ -27,16 +27,23 @@ QString pairText(int a, int b) {
     return QString::number(a) + QLatin1Char('/') + QString::number(b);
 }
 
-// A stored placement under the key, or nothing when the key is absent. A value of another node
+// The text stored under the key, or nothing when the key is absent. A value of another node
 // type is no placement at all and the window keeps its own place.
-std::optional<QPoint> storedPair(const QString& key) {
+std::optional<QString> storedText(const QString& key) {
     auto prefs = ovPrefsLayer::preferences();
     if (!prefs || !prefs->HasKey(key))
         return std::nullopt;
     auto node = std::dynamic_pointer_cast<plst_StringProperty>(prefs->GetItem(key));
     if (!node)
         return std::nullopt;
-    return bqSpiffyWindow::placementFields(node->GetValueAsString());
+    return node->GetValueAsString();
+}
+
+// A stored placement under the key, each field read as its leading number.
+std::optional<QPoint> storedPair(const QString& key) {
+    if (auto text = storedText(key))
+        return bqSpiffyWindow::placementFields(*text);
+    return std::nullopt;
 }
 
 // Whether the text starts (after blanks and a sign) with a digit, as a number read from it would.
@@ -54,17 +61,11 @@ bool startsWithNumber(const QString& field) {
 // A stored position both of whose fields hold a number; anything else (damaged text, a field
 // missing) is no position, so the window keeps its default place instead of jumping to 0.
 std::optional<QPoint> storedPosition(const QString& key) {
-    auto prefs = ovPrefsLayer::preferences();
-    if (!prefs || !prefs->HasKey(key))
+    const std::optional<QString> text = storedText(key);
+    if (!text || !startsWithNumber(text->section(QLatin1Char('/'), 0, 0)) ||
+        !startsWithNumber(text->section(QLatin1Char('/'), 1, 1)))
         return std::nullopt;
-    auto node = std::dynamic_pointer_cast<plst_StringProperty>(prefs->GetItem(key));
-    if (!node)
-        return std::nullopt;
-    const QString text = node->GetValueAsString();
-    if (!startsWithNumber(text.section(QLatin1Char('/'), 0, 0)) ||
-        !startsWithNumber(text.section(QLatin1Char('/'), 1, 1)))
-        return std::nullopt;
-    return bqSpiffyWindow::placementFields(text);
+    return bqSpiffyWindow::placementFields(*text);
 }
 
 // A window restored to a place no screen shows any longer would be out of reach.
