@@ -18,6 +18,9 @@ protected:
         ovPrefsLayer::loadPrefs();
         ovProgressionManager::loadFromPrefs();
         ovChordTypeConstants::loadAllTypes();
+        // A browser opened by a test must not start a real update check: a host lookup still
+        // running when the test program ends is torn down under it.
+        ovPrefsLayer::setPrefBoolean(QStringLiteral("autoupdate"), false);
         AppHooks::registry() = AppHooks::Registry{};
         previous =
             platform::setMessageBoxHandler([this](const QString& message) { messages << message; });
