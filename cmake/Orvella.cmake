@@ -9,10 +9,10 @@ function(orvella_library name)
   target_compile_definitions(orvella_${name} PUBLIC QT_NO_KEYWORDS)
 endfunction()
 
-# orvella_tests(NAME [WIDGETS] DEPS ...): one test program per tests/ folder, made of every .cpp
-# in it. WIDGETS runs the tests inside a QApplication (offscreen), otherwise a QCoreApplication.
+# orvella_tests(NAME [WIDGETS] [TIMEOUT s] DEPS ...): one test program per tests/ folder, made of
+# every .cpp in it. WIDGETS runs the tests inside a QApplication (offscreen), otherwise a QCoreApplication.
 function(orvella_tests name)
-  cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(ARG_WIDGETS)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/main_widgets.cpp)
@@ -34,6 +34,5 @@ function(orvella_tests name)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;${ARG_ENV}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
