@@ -2,11 +2,9 @@
 # Builds and runs the chord browser benchmark under a virtual X server, then takes screenshots.
 # usage: bench/browser/run.sh [build-dir] [runs]
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$top/build-bench}
+[ -n "${1:-}" ] && export BUILD_DIR=$1
 runs=${2:-9}
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_browser bench_browser_peer bench_browser_peer_synth >/dev/null
+build=$("$(dirname "$0")/../build-release.sh" bench_browser bench_browser_peer bench_browser_peer_synth)
 export XDG_CONFIG_HOME=$(mktemp -d)
 # A desktop always has a session bus (the program itself uses it); without one, every Qt
 # program that touches accessibility would autolaunch a bus daemon on the measured path.
