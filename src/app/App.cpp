@@ -1,5 +1,6 @@
 #include "App.h"
 #include "AppHooks.h"
+#include "FileTypes.h"
 #include "ovChordTypeConstants.h"
 #include "ovMidiPort.h"
 #include "ovPrefsLayer.h"
@@ -94,7 +95,13 @@ void App::openDocuments(const QStringList& paths) {
 }
 
 void App::Event_OpenDocument(const QString& path) {
-    if (!endsWithOvprog(QFileInfo(path).fileName()))
+    const QString name = QFileInfo(path).fileName();
+    if (FileTypes::hasExtension(FileTypes::pChordProFile(), name)) {
+        // The import shows the editor with the new progression; a failure is told by name.
+        ovProgressionManager::importChordProFile(path);
+        return;
+    }
+    if (!endsWithOvprog(name))
         return;
     AppHooks::run(AppHooks::registry().showProgressionEditor, "progression editor");
     // The manager tells the user which document failed; nothing is added then.

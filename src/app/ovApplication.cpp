@@ -4,6 +4,7 @@
 #include "Catalogue.h"
 #include "FileTypes.h"
 #include "MenuBar2.h"
+#include "ovCommandLine.h"
 #include "ovQuitSignals.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
@@ -24,6 +25,14 @@ bool ovApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 int ovRunProgram(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Before the application object: --help and --version need no display and no running copy.
+    const ovCommandLine::Outcome commandLine = ovCommandLine::parse(arguments);
+    if (commandLine.exitNow)
+        return commandLine.status;
+
     FileTypes::_Initialize();
     ovApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvella"));
@@ -39,7 +48,8 @@ int ovRunProgram(int argc, char** argv) {
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     });
 
-    const QStringList documents = documentArguments(QCoreApplication::arguments());
+    const QStringList documents =
+        documentArguments(QStringList{arguments.value(0)} + commandLine.documents);
     ovSingleInstance single;
     if (!single.claim()) {
         if (single.forward(documents))

@@ -17,7 +17,8 @@ namespace {
 
 struct Table {
     FileType chordProgression{QStringLiteral("Orvella Document"), QStringLiteral(".ovprog")};
-    FileType chordProFile{QStringLiteral("ChordPro file"), QStringLiteral(".chopro;.pro")};
+    FileType chordProFile{QStringLiteral("ChordPro file"),
+                          QStringLiteral(".cho;.crd;.chopro;.chordpro;.pro")};
     FileType midiFile{QStringLiteral("MIDI file"), QStringLiteral(".mid")};
     FileType musicXML{QStringLiteral("MusicXML"), QStringLiteral(".xml")};
 };
@@ -51,6 +52,13 @@ const FileType& pMusicXML() {
     return table().musicXML;
 }
 
+bool hasExtension(const FileType& type, const QString& fileName) {
+    for (const QString& ext : type.extensionList())
+        if (fileName.endsWith(ext, Qt::CaseInsensitive) && fileName.size() > ext.size())
+            return true;
+    return false;
+}
+
 const FileType* registered(const QString& name) {
     if (!initialised())
         return nullptr;
@@ -76,7 +84,7 @@ FileType midiSaveType() {
     return {QStringLiteral("MIDIFile"), QStringLiteral(".mid")};
 }
 FileType chordProOpenType() {
-    return {QStringLiteral("ChordPro"), QStringLiteral(".chopro")};
+    return {QStringLiteral("ChordPro"), pChordProFile().extensions};
 }
 
 } // namespace FileTypes

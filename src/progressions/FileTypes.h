@@ -23,6 +23,9 @@ const FileType& pChordProFile();
 const FileType& pMIDIFile();
 const FileType& pMusicXML();
 
+// Whether a file name ends in one of the type's extensions, in any letter case.
+bool hasExtension(const FileType& type, const QString& fileName);
+
 // The registered type of that name, or nullptr.
 const FileType* registered(const QString& name);
 
@@ -33,6 +36,6 @@ FileType nativeOpenType();   // "chord progression", .ovprog
 FileType textSaveType();     // "TextPlain", .txt
 FileType musicXMLSaveType(); // "MusicXML", .xml
 FileType midiSaveType();     // "MIDIFile", .mid
-FileType chordProOpenType(); // "ChordPro", .chopro only
+FileType chordProOpenType(); // "ChordPro", every extension ChordPro files go by
 
 } // namespace FileTypes

@@ -45,8 +45,10 @@ void exportProgressionText(const ovProgression& p);
 void exportProgressionMusicXML(const ovProgression& p);
 void exportProgressionMIDI(const ovProgression& p);
 
-// ChordPro import.
+// ChordPro import: through the open dialog, or of a file named from outside. The file's import
+// tells the user why it failed and adds nothing then.
 void importChordPro();
+bool importChordProFile(const QString& path);
 // Builds a progression from ChordPro bytes (UTF-8, or Latin-1 when they are not valid UTF-8),
 // adds it and shows it in the editor.
 ovProgressionPtr loadChordPro(const QByteArray& bytes);

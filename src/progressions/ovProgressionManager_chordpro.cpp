@@ -170,18 +170,21 @@ ovProgressionPtr loadChordPro(const QByteArray& bytes) {
 void importChordPro() {
     const std::optional<QString> path =
         DocumentFiles::chooseImportFile(FileTypes::chordProOpenType());
-    if (!path)
-        return;
-    const std::optional<QByteArray> bytes = DocumentFiles::readFile(*path);
+    if (path)
+        importChordProFile(*path);
+}
+
+bool importChordProFile(const QString& path) {
+    const std::optional<QByteArray> bytes = DocumentFiles::readFile(path);
     if (!bytes)
-        return;
+        return false;
     const QString text = chordProText(*bytes);
     if (text.count(QLatin1Char('[')) > kMaxChords) {
-        DocumentFiles::reportFailure(*path, QStringLiteral("imported"),
+        DocumentFiles::reportFailure(path, QStringLiteral("imported"),
                                      QStringLiteral("it holds more chords than a progression can"));
-        return;
+        return false;
     }
-    loadChordPro(text);
+    return loadChordPro(text) != nullptr;
 }
 
 } // namespace ovProgressionManager

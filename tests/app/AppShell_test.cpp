@@ -287,30 +287,45 @@ TEST_F(AppShellTest, InstallExamplesTakesOvprogNamesAndNamesTheOnesThatFail) {
     EXPECT_EQ(Progressions.size(), 4);
 }
 
-TEST_F(AppShellTest, OpenedDocumentsGoIntoTheEditorOnlyWhenTheyAreNative) {
+TEST_F(AppShellTest, OpenedDocumentsAreImportedByTheirKind) {
     int editorShown = 0, listReloaded = 0;
     AppHooks::registry().showProgressionEditor = [&] { ++editorShown; };
     AppHooks::registry().reloadProgressionList = [&] { ++listReloaded; };
     QTemporaryDir folder;
     writeFile(folder.filePath("song.ovprog"), exampleDocument("Song"));
     writeFile(folder.filePath("SHOUT.OVPROG"), exampleDocument("Shout"));
-    writeFile(folder.filePath("song.chopro"), "{title: Song}\n[C]la");
     writeFile(folder.filePath("bad.ovprog"), "not a property list");
+    writeFile(folder.filePath("notes.txt"), "{title: Not a song}\n[C]la");
+    writeFile(folder.filePath(".cho"), "{title: Only an extension}\n[C]la");
 
     app->Event_Open(); // start-up done, so documents are taken at once
     const int before = Progressions.size();
-    app->openDocuments({folder.filePath("song.chopro")});
+    app->openDocuments({folder.filePath("notes.txt"), folder.filePath(".cho")});
+    EXPECT_EQ(Progressions.size(), before);
     EXPECT_EQ(editorShown, 0);
     app->openDocuments({folder.filePath("song.ovprog"), folder.filePath("SHOUT.OVPROG")});
     EXPECT_EQ(Progressions.size(), before + 2);
     EXPECT_EQ(editorShown, 2);
     EXPECT_GE(listReloaded, 2);
 
-    app->openDocuments({folder.filePath("bad.ovprog"), folder.filePath("gone.ovprog")});
-    EXPECT_EQ(Progressions.size(), before + 2);
-    ASSERT_EQ(messages.size(), 2);
+    // ChordPro files go by several extensions, in any letter case.
+    const char* chordPro[] = {"a.cho", "b.crd", "c.chopro", "d.chordpro", "e.pro", "F.CHO"};
+    for (const char* name : chordPro) {
+        writeFile(folder.filePath(name), QByteArray("{title: ") + name + "}\n[C]la [G7]la");
+        const int count = Progressions.size();
+        app->openDocuments({folder.filePath(name)});
+        ASSERT_EQ(Progressions.size(), count + 1) << name;
+        EXPECT_EQ(Progressions.last()->getTitle().trimmed(), QString::fromUtf8(name));
+        EXPECT_EQ(Progressions.last()->myChords.size(), 2) << name;
+    }
+
+    app->openDocuments({folder.filePath("bad.ovprog"), folder.filePath("gone.ovprog"),
+                        folder.filePath("gone.cho")});
+    EXPECT_EQ(Progressions.size(), before + 2 + 6);
+    ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(messages[0].contains("bad.ovprog")) << messages[0].toStdString();
     EXPECT_TRUE(messages[1].contains("gone.ovprog")) << messages[1].toStdString();
+    EXPECT_TRUE(messages[2].contains("gone.cho")) << messages[2].toStdString();
 }
 
 TEST_F(AppShellTest, AnExampleThatCannotBeReadIsNamedNotSkipped) {

@@ -91,7 +91,7 @@ TEST_F(ChordProImport, BuildsStoresAndShowsTheProgression) {
     const QString filter = importBytes(
         "{title: Amazing Grace}\n{st:Trad.}\n[G]Amazing [G7]grace, how [C/G]sweet [H]the "
         "[G]sound\n");
-    EXPECT_EQ(filter, "ChordPro (*.chopro)");
+    EXPECT_EQ(filter, "ChordPro (*.cho *.crd *.chopro *.chordpro *.pro)");
     ASSERT_EQ(Progressions.size(), 1);
     const ovProgression& p = *Progressions[0];
     EXPECT_EQ(p.getTitle(), " Amazing Grace");

@@ -247,7 +247,7 @@ TEST(FileTypes, RegisteredTypesAndDialogFilters) {
         const char* filter;
     } rows[] = {
         {FileTypes::pChordProgression(), "Orvella Document (*.ovprog)"},
-        {FileTypes::pChordProFile(), "ChordPro file (*.chopro *.pro)"},
+        {FileTypes::pChordProFile(), "ChordPro file (*.cho *.crd *.chopro *.chordpro *.pro)"},
         {FileTypes::pMIDIFile(), "MIDI file (*.mid)"},
         {FileTypes::pMusicXML(), "MusicXML (*.xml)"},
     };
@@ -255,7 +255,8 @@ TEST(FileTypes, RegisteredTypesAndDialogFilters) {
         EXPECT_EQ(r.type.nameFilter(), QString::fromUtf8(r.filter));
         EXPECT_EQ(FileTypes::registered(r.type.name), &r.type);
     }
-    // The import dialog offers ".chopro" alone, though the registered type also names ".pro".
-    EXPECT_EQ(FileTypes::chordProOpenType().nameFilter(), "ChordPro (*.chopro)");
+    // The import dialog shows ChordPro files by every extension they commonly go by.
+    EXPECT_EQ(FileTypes::chordProOpenType().nameFilter(),
+              "ChordPro (*.cho *.crd *.chopro *.chordpro *.pro)");
     EXPECT_EQ(FileTypes::registered("MIDIFile"), nullptr);
 }
