@@ -1,5 +1,5 @@
 # Written by tools/artwork/draw_artwork: the pictures compiled into the program,
-# each under its resource id.
+# each under its resource id (with @2x, the same picture for dense screens).
 set(_orvella_pictures
   midimask.png:168
   midiicon.png:169
@@ -132,6 +132,137 @@ set(_orvella_pictures
   leopardinvertrightenableddown.png:313
   leopardinvertleftenableddown.png:314
   leopardinvertrightenabledup.png:315
+  midimask@2x.png:168@2x
+  midiicon@2x.png:169@2x
+  theicon@2x.png:170@2x
+  iconmask@2x.png:171@2x
+  updatemask@2x.png:172@2x
+  update@2x.png:173@2x
+  invertleftdown@2x.png:175@2x
+  invertleft@2x.png:176@2x
+  invertright@2x.png:177@2x
+  invertrightdown@2x.png:179@2x
+  PBButtonLeft@2x.png:180@2x
+  PBButtonLeftMask@2x.png:181@2x
+  PBButtonLeftPress@2x.png:182@2x
+  PBButtonMiddle@2x.png:183@2x
+  PBButtonMiddleMask@2x.png:184@2x
+  PBButtonMiddlePress@2x.png:185@2x
+  PBButtonRight@2x.png:186@2x
+  PBButtonRightMask@2x.png:187@2x
+  PBButtonRightPress@2x.png:188@2x
+  newcheckmask@2x.png:189@2x
+  newcheck@2x.png:190@2x
+  playbackorig@2x.png:191@2x
+  playbackmask@2x.png:192@2x
+  toolboxup@2x.png:193@2x
+  toolboxdown@2x.png:194@2x
+  SELnofocus@2x.png:195@2x
+  SELfocus@2x.png:199@2x
+  Generalmask@2x.png:200@2x
+  Generalorig@2x.png:201@2x
+  octavekeysmask@2x.png:202@2x
+  octavebgmask@2x.png:203@2x
+  bluestripe@2x.png:205@2x
+  infodisdown@2x.png:206@2x
+  infodisup@2x.png:207@2x
+  infoendown@2x.png:208@2x
+  infoenup@2x.png:209@2x
+  octavefill@2x.png:211@2x
+  octavebgpic@2x.png:212@2x
+  octavekeyspic@2x.png:213@2x
+  orangestripe@2x.png:216@2x
+  redstripe@2x.png:217@2x
+  graphitestripe@2x.png:218@2x
+  purplestripe@2x.png:219@2x
+  yellowstripe@2x.png:220@2x
+  greenstripe@2x.png:221@2x
+  print@2x.png:222@2x
+  toolbarplay@2x.png:223@2x
+  printmask@2x.png:224@2x
+  BottomBar@2x.png:225@2x
+  large_black_normal@2x.png:226@2x
+  large_black_pressed_blue@2x.png:227@2x
+  large_black_pressed_gray@2x.png:228@2x
+  large_black_pressed_green@2x.png:229@2x
+  large_black_pressed_orange@2x.png:230@2x
+  large_black_pressed_purple@2x.png:231@2x
+  large_black_pressed_red@2x.png:232@2x
+  large_black_pressed_yellow@2x.png:233@2x
+  large_white_normal@2x.png:234@2x
+  large_white_pressed_blue@2x.png:235@2x
+  large_white_pressed_gray@2x.png:236@2x
+  large_white_pressed_green@2x.png:237@2x
+  large_white_pressed_orange@2x.png:238@2x
+  large_white_pressed_purple@2x.png:239@2x
+  large_white_pressed_red@2x.png:240@2x
+  large_white_pressed_yellow@2x.png:241@2x
+  medium_black_normal@2x.png:242@2x
+  medium_black_pressed_blue@2x.png:243@2x
+  medium_black_pressed_gray@2x.png:244@2x
+  medium_black_pressed_green@2x.png:245@2x
+  medium_black_pressed_orange@2x.png:246@2x
+  medium_black_pressed_purple@2x.png:247@2x
+  medium_black_pressed_red@2x.png:248@2x
+  medium_black_pressed_yellow@2x.png:249@2x
+  medium_white_normal@2x.png:250@2x
+  medium_white_pressed_blue@2x.png:251@2x
+  medium_white_pressed_gray@2x.png:252@2x
+  medium_white_pressed_green@2x.png:253@2x
+  medium_white_pressed_orange@2x.png:254@2x
+  medium_white_pressed_purple@2x.png:255@2x
+  medium_white_pressed_red@2x.png:256@2x
+  medium_white_pressed_yellow@2x.png:257@2x
+  small_black_normal@2x.png:258@2x
+  small_black_pressed_blue@2x.png:259@2x
+  small_black_pressed_gray@2x.png:260@2x
+  small_black_pressed_green@2x.png:261@2x
+  small_black_pressed_orange@2x.png:262@2x
+  small_black_pressed_purple@2x.png:263@2x
+  small_black_pressed_red@2x.png:264@2x
+  small_black_pressed_yellow@2x.png:265@2x
+  small_white_normal@2x.png:266@2x
+  small_white_pressed_blue@2x.png:267@2x
+  small_white_pressed_gray@2x.png:268@2x
+  small_white_pressed_green@2x.png:269@2x
+  small_white_pressed_orange@2x.png:270@2x
+  small_white_pressed_purple@2x.png:271@2x
+  small_white_pressed_red@2x.png:272@2x
+  small_white_pressed_yellow@2x.png:273@2x
+  Add@2x.png:274@2x
+  Add_Pressed@2x.png:275@2x
+  Add_Disabled@2x.png:276@2x
+  Delete@2x.png:277@2x
+  Delete_Pressed@2x.png:278@2x
+  Delete_Disabled@2x.png:279@2x
+  tooldocmask@2x.png:280@2x
+  toolexport@2x.png:281@2x
+  toolimport@2x.png:282@2x
+  toolbarpause@2x.png:283@2x
+  toolbarbuttonmask@2x.png:284@2x
+  note@2x.png:285@2x
+  note_mask@2x.png:286@2x
+  leftcapmask@2x.png:287@2x
+  loop_dis_normal@2x.png:294@2x
+  loop_dis_pressed@2x.png:295@2x
+  loop_en_normal@2x.png:296@2x
+  loop_en_pressed@2x.png:297@2x
+  pause_normal@2x.png:298@2x
+  pause_pressed@2x.png:299@2x
+  play_normal@2x.png:300@2x
+  play_pressed@2x.png:301@2x
+  rightcapmask@2x.png:302@2x
+  leopardbuttonmask@2x.png:304@2x
+  leopardtoolboxdown@2x.png:305@2x
+  leopardtoolboxup@2x.png:306@2x
+  leopardinfoenabledup@2x.png:307@2x
+  leopardinfoenableddown@2x.png:308@2x
+  leopardinfodisabledup@2x.png:309@2x
+  leopardinfodisableddown@2x.png:310@2x
+  leopardinvertleftenabledup@2x.png:312@2x
+  leopardinvertrightenableddown@2x.png:313@2x
+  leopardinvertleftenableddown@2x.png:314@2x
+  leopardinvertrightenabledup@2x.png:315@2x
 )
 set(_orvella_picture_files)
 foreach(_entry IN LISTS _orvella_pictures)

@@ -26,7 +26,7 @@ protected:
             return;
         QPainter g(this);
         g.setRenderHint(QPainter::SmoothPixmapTransform);
-        g.drawImage(QRect(0, 0, 48, 48), *pic, QRect(0, 0, 128, 128));
+        g.drawImage(QRect(0, 0, 48, 48), *pic, pic->rect());
     }
 };
 

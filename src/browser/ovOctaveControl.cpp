@@ -22,10 +22,11 @@ ovOctaveControl::ovOctaveControl(QWidget* parent) : QWidget(parent) {
     const Catalogue::Picture fill = Catalogue::octavefill();
     if (!background.isNull()) {
         tiledHighlight = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
+        tiledHighlight.setDevicePixelRatio(background.devicePixelRatio());
         tiledHighlight.fill(Qt::transparent);
         if (fill && !fill->isNull()) {
             QPainter p(&tiledHighlight);
-            for (int x = 0; x <= tiledHighlight.width(); x += 5)
+            for (int x = 0; x <= tiledHighlight.deviceIndependentSize().width(); x += 5)
                 p.drawImage(QPoint(x, 0), *fill);
         }
     }
@@ -56,7 +57,8 @@ void ovOctaveControl::redraw(QPainter& g) {
     g.drawImage(QPoint(0, 0), background);
     if (!tiledHighlight.isNull())
         g.drawImage(QRect(highlightStart * kCellWidth + kFirstCellX, 0,
-                          highlightRange * kCellWidth + 1, tiledHighlight.height()),
+                          highlightRange * kCellWidth + 1,
+                          int(tiledHighlight.deviceIndependentSize().height())),
                     tiledHighlight);
     g.drawImage(QPoint(0, 0), keys);
 }

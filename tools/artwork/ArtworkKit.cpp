@@ -21,8 +21,22 @@ QColor lightColour(int light) {
     return colours[light];
 }
 
+namespace {
+double drawingScale = 1;
+}
+
+void setScale(double s) {
+    drawingScale = s;
+}
+
+double scale() {
+    return drawingScale;
+}
+
 QImage blank(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qRound(w * drawingScale), qRound(h * drawingScale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(drawingScale);
     image.fill(Qt::transparent);
     return image;
 }
@@ -61,6 +75,7 @@ QPainterPath roundedBottom(const QRectF& r, double radius) {
 QImage maskOf(const QImage& face) {
     const QImage argb = face.convertToFormat(QImage::Format_ARGB32);
     QImage mask(face.size(), QImage::Format_Grayscale8);
+    mask.setDevicePixelRatio(face.devicePixelRatio());
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         uchar* out = mask.scanLine(y);
@@ -71,7 +86,10 @@ QImage maskOf(const QImage& face) {
 }
 
 QImage crop(const QImage& image, int x, int y, int w, int h) {
-    return image.copy(x, y, w, h);
+    const double s = image.devicePixelRatio();
+    QImage piece = image.copy(qRound(x * s), qRound(y * s), qRound(w * s), qRound(h * s));
+    piece.setDevicePixelRatio(s);
+    return piece;
 }
 
 void requireSameShape(const QImage& a, const QImage& b, const char* what) {

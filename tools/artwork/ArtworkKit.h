@@ -23,6 +23,12 @@ inline const QColor borderDark{140, 142, 150};
 // yellow).
 QColor lightColour(int light);
 
+// The scale the pictures are drawn at: 1 for ordinary screens, 2 for dense ones. Sizes and
+// coordinates stay in the pictures' own units; blank() makes the canvas scale times larger and
+// marks its device pixel ratio, so the drawing code never changes with the scale.
+void setScale(double scale);
+double scale();
+
 QImage blank(int w, int h);
 QColor mix(const QColor& a, const QColor& b, double t);
 QLinearGradient vertical(double y0, double y1, const QColor& top, const QColor& bottom);
@@ -32,6 +38,7 @@ QPainterPath roundedBottom(const QRectF& r, double radius);
 
 // The mask of a face: black where the face is opaque, white where it is clear.
 QImage maskOf(const QImage& face);
+// A piece of a picture, in the picture's own units.
 QImage crop(const QImage& image, int x, int y, int w, int h);
 // Fails loudly when two faces that share one mask differ in shape.
 void requireSameShape(const QImage& a, const QImage& b, const char* what);

@@ -650,21 +650,18 @@ void drawApplicationIcon() {
 
 // ---------------------------------------------------------------------------------------------
 
-bool writeAll(const QString& folder) {
-    QDir().mkpath(folder);
+// Writes what was drawn under the catalogue's names, each name followed by suffix, and adds the
+// resource entries (file:alias) to entries.
+bool writePictures(const QString& folder, const QString& suffix, QStringList& entries) {
     bool ok = true;
-    QString list;
-    QTextStream cmake(&list);
-    cmake << "# Written by tools/artwork/draw_artwork: the pictures compiled into the program,\n"
-             "# each under its resource id.\n"
-             "set(_orvella_pictures\n";
 #define ORVELLA_WRITE(name, id)                                                                    \
     if (drawn.count(#name) == 0) {                                                                 \
         std::fprintf(stderr, "draw_artwork: nothing drawn for %s\n", #name);                       \
         ok = false;                                                                                \
     } else {                                                                                       \
-        ok = drawn[#name].save(folder + "/" #name ".png") && ok;                                   \
-        cmake << "  " #name ".png:" << id << "\n";                                                 \
+        const QString file = QStringLiteral(#name) + suffix + QStringLiteral(".png");              \
+        ok = drawn[#name].save(folder + "/" + file) && ok;                                         \
+        entries << file + QLatin1Char(':') + QString::number(id) + suffix;                         \
         drawn.erase(#name);                                                                        \
     }
     ORVELLA_CATALOGUE_PICTURES(ORVELLA_WRITE)
@@ -673,6 +670,18 @@ bool writeAll(const QString& folder) {
         std::fprintf(stderr, "draw_artwork: %s is not in the catalogue\n", name.c_str());
         ok = false;
     }
+    drawn.clear();
+    return ok;
+}
+
+bool writeResourceList(const QString& folder, const QStringList& entries) {
+    QString list;
+    QTextStream cmake(&list);
+    cmake << "# Written by tools/artwork/draw_artwork: the pictures compiled into the program,\n"
+             "# each under its resource id (with @2x, the same picture for dense screens).\n"
+             "set(_orvella_pictures\n";
+    for (const QString& entry : entries)
+        cmake << "  " << entry << "\n";
     cmake << ")\n"
              "set(_orvella_picture_files)\n"
              "foreach(_entry IN LISTS _orvella_pictures)\n"
@@ -687,18 +696,10 @@ bool writeAll(const QString& folder) {
              "  BASE ${CMAKE_CURRENT_LIST_DIR} FILES ${_orvella_picture_files})\n";
     cmake.flush();
     QFile file(folder + "/resources.cmake");
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(list.toUtf8()) < 0)
-        ok = false;
-    return ok;
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(list.toUtf8()) >= 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: draw_artwork OUTPUT_FOLDER\n");
-        return 2;
-    }
+void drawAll() {
     drawKeys();
     drawPlasticButton();
     drawCanvasButtons();
@@ -710,5 +711,46 @@ int main(int argc, char** argv) {
     drawToolbarIcons();
     drawPreferenceIcons();
     drawApplicationIcon();
-    return writeAll(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
+
+// The desktop's icon theme sizes. Large ones are drawn at their size; small ones are reduced
+// from the 128-pixel drawing, which keeps their few pixels smooth.
+bool writeDesktopIcons(const QString& folder) {
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        setScale(size >= 128 ? size / 128.0 : 1);
+        drawApplicationIcon();
+        QImage icon = drawn["theicon"];
+        drawn.clear();
+        icon.setDevicePixelRatio(1);
+        if (icon.width() != size)
+            icon = icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        ok = QDir().mkpath(dir) && icon.save(dir + QStringLiteral("/org.orvella.Orvella.png")) && ok;
+    }
+    setScale(1);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: draw_artwork PICTURES_FOLDER [ICONS_FOLDER]\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QStringList entries;
+    bool ok = true;
+    for (const double s : {1.0, 2.0}) {
+        setScale(s);
+        drawAll();
+        ok = writePictures(folder, s == 1 ? QString() : QStringLiteral("@2x"), entries) && ok;
+    }
+    setScale(1);
+    ok = writeResourceList(folder, entries) && ok;
+    if (argc == 3)
+        ok = writeDesktopIcons(QString::fromLocal8Bit(argv[2])) && ok;
+    return ok ? 0 : 1;
 }

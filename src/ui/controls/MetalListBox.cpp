@@ -84,7 +84,7 @@ void MetalListBox::paintRowText(QPainter& p, int row, const QRect& cell, const Q
     p.translate(cell.topLeft());
     const QPixmap icon = ControlArt::masked(note(), note_mask());
     if (!icon.isNull())
-        p.drawPixmap(kIconX, (rowHeight - icon.height()) / 2, icon);
+        p.drawPixmap(kIconX, (rowHeight - int(icon.deviceIndependentSize().height())) / 2, icon);
     p.setPen(row == ListIndex() ? QColor(255, 255, 255) : QColor(0, 0, 0));
     const QFontMetrics fm(font());
     const int x = kIconX + kTextOffset;

@@ -36,7 +36,10 @@ void PlasticButtonClass::DrawButton() {
     const int h = height();
     if (w <= 0 || h <= 0)
         return;
-    QPixmap pic(w, h);
+    // Made at the screen's density, so that dense pictures stay sharp.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pic(qRound(w * ratio), qRound(h * ratio));
+    pic.setDevicePixelRatio(ratio);
     pic.fill(Qt::transparent);
     QPainter p(&pic);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -52,8 +55,9 @@ void PlasticButtonClass::DrawButton() {
         p.drawPixmap(0, 0, left);
         // Narrower than both caps: the caps overlap and there is no middle to stretch.
         if (w - 2 * kCap > 0)
-            p.drawPixmap(QRect(kCap, 0, w - 2 * kCap, kHeight), middle,
-                         QRect(0, 0, kSliceWidth, kHeight));
+            p.drawPixmap(QRectF(kCap, 0, w - 2 * kCap, kHeight), middle,
+                         QRectF(0, 0, kSliceWidth * middle.devicePixelRatio(),
+                                kHeight * middle.devicePixelRatio()));
         p.drawPixmap(w - kCap, 0, right);
         p.setPen(currentMode == Disabled ? disabledTextColor(TextColor) : TextColor);
     }

@@ -4,10 +4,12 @@
 #include "platform/Exceptions.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <optional>
 
 namespace Catalogue {
 
@@ -44,6 +46,15 @@ QString& rootFolder() {
 std::atomic<std::shared_ptr<Sound>> clickCache;
 std::atomic<std::shared_ptr<const PercussionOutput>> percussion;
 
+// Unset: decided by the screens, once, at the first picture.
+std::optional<bool> densePictures;
+
+bool useDensePictures() {
+    if (!densePictures)
+        densePictures = qGuiApp && wantsDensePictures(qGuiApp->devicePixelRatio());
+    return *densePictures;
+}
+
 int indexOfId(int id) {
     const auto* end = kEntries + kCount;
     const auto* it =
@@ -57,14 +68,25 @@ Picture loadAt(std::size_t index) {
         return slot;
     if (!QFileInfo(rootFolder()).isDir())
         throw platform::NilObjectException("the application's pictures are not available");
-    QImage image(rootFolder() + QLatin1Char('/') + QString::number(kEntries[index].id) +
-                 QStringLiteral(".png"));
+    const QString base = rootFolder() + QLatin1Char('/') + QString::number(kEntries[index].id);
+    QImage image;
+    double ratio = 1;
+    if (useDensePictures()) {
+        image = QImage(base + QStringLiteral("@2x.png"));
+        ratio = 2;
+    }
+    if (image.isNull()) {
+        image = QImage(base + QStringLiteral(".png"));
+        ratio = 1;
+    }
     if (image.isNull())
         return nullptr;
     // Masks stay grey levels; faces are kept in the format QPainter draws fastest.
     if (image.format() != QImage::Format_Grayscale8 &&
         image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the same size in device-independent pixels whichever set it comes from.
+    image.setDevicePixelRatio(ratio);
     slot = std::make_shared<QImage>(std::move(image));
     return slot;
 }
@@ -111,6 +133,7 @@ Picture keyPicture(KeySize size, KeyColour colour, KeyLight light) {
 QImage maskToAlpha(const QImage& mask) {
     QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
     QImage alpha(grey.size(), QImage::Format_Alpha8);
+    alpha.setDevicePixelRatio(mask.devicePixelRatio());
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* in = grey.constScanLine(y);
         uchar* out = alpha.scanLine(y);
@@ -152,6 +175,20 @@ void releaseAll() {
 bool isLoaded(int id) {
     const int index = indexOfId(id);
     return index >= 0 && cache()[std::size_t(index)] != nullptr;
+}
+
+bool wantsDensePictures(double devicePixelRatio) {
+    return devicePixelRatio > 1;
+}
+
+void setDensePictures(std::optional<bool> dense) {
+    densePictures = dense;
+    for (auto& slot : cache())
+        slot.reset();
+}
+
+bool densePicturesInUse() {
+    return useDensePictures();
 }
 
 void setResourceRoot(const QString& root) {

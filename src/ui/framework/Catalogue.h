@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace Catalogue {
@@ -53,6 +54,14 @@ enum class KeyColour { Black = 0, White = 1 };
 enum class KeyLight { Normal = 0, Blue, Gray, Green, Orange, Purple, Red, Yellow };
 int keyPictureId(KeySize size, KeyColour colour, KeyLight light);
 Picture keyPicture(KeySize size, KeyColour colour, KeyLight light);
+
+// Every picture also exists drawn at twice the size for dense screens. Those are used when a
+// screen's device pixel ratio is above 1 (decided at the first picture); a picture from that set
+// has the device pixel ratio 2, so it covers the same device-independent area.
+bool wantsDensePictures(double devicePixelRatio);
+bool densePicturesInUse();
+// Forces one set (tests) or, with nullopt, leaves it to the screens again; drops what is loaded.
+void setDensePictures(std::optional<bool> dense);
 
 // The alpha a mask stands for (Format_Alpha8): 255 where the mask is black, 0 where white.
 QImage maskToAlpha(const QImage& mask);
