@@ -2,6 +2,8 @@
 // own validators.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,6 +46,62 @@ TEST(DesktopFiles, MimeTypeDeclaresTheOvprogGlob) {
     QFile globs(mime.filePath("globs2"));
     ASSERT_TRUE(globs.open(QIODevice::ReadOnly)) << output.toStdString();
     EXPECT_TRUE(globs.readAll().contains("application/x-orvella-progression:*.ovprog"));
+}
+
+// Installed as a user would, into a prefix of its own: every file the desktop needs is there and
+// the desktop's validators accept them.
+TEST(DesktopFiles, TheInstalledTreeIsCompleteAndValid) {
+    const QString cmake = QStandardPaths::findExecutable("cmake");
+    const QString desktopValidator = QStandardPaths::findExecutable("desktop-file-validate");
+    const QString appstream = QStandardPaths::findExecutable("appstreamcli");
+    const QString mimeUpdater = QStandardPaths::findExecutable("update-mime-database");
+    if (cmake.isEmpty() || desktopValidator.isEmpty() || appstream.isEmpty() ||
+        mimeUpdater.isEmpty())
+        GTEST_SKIP() << "needs cmake, desktop-file-validate, appstreamcli and update-mime-database "
+                        "(Debian packages cmake, desktop-file-utils, appstream, shared-mime-info)";
+    QTemporaryDir prefix;
+    int code = 0;
+    QString output = run(cmake, {"--install", ORVELLA_BINARY_DIR, "--prefix", prefix.path()}, &code);
+    ASSERT_EQ(code, 0) << output.toStdString();
+
+    const QDir root(prefix.path());
+    const QString entry = root.filePath("share/applications/org.orvella.Orvella.desktop");
+    const QString metainfo = root.filePath("share/metainfo/org.orvella.Orvella.metainfo.xml");
+    for (const QString& file : {root.filePath("bin/orvella"), entry, metainfo,
+                                root.filePath("share/mime/packages/org.orvella.Orvella.xml")})
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString icon =
+            root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/org.orvella.Orvella.png")
+                              .arg(size));
+        EXPECT_EQ(QImage(icon).size(), QSize(size, size)) << icon.toStdString();
+    }
+
+    output = run(desktopValidator, {entry}, &code);
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.trimmed().isEmpty()) << output.toStdString();
+    output = run(appstream, {"validate", "--no-net", metainfo}, &code);
+    EXPECT_EQ(code, 0) << output.toStdString();
+
+    // Each MIME type the desktop entry declares is defined by the installed MIME package, with
+    // every extension the import takes.
+    output = run(mimeUpdater, {root.filePath("share/mime")}, &code);
+    ASSERT_EQ(code, 0) << output.toStdString();
+    QFile globs(root.filePath("share/mime/globs2"));
+    ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
+    const QString known = QString::fromUtf8(globs.readAll());
+    QFile desktop(entry);
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    QStringList declared;
+    for (const QString& line : QString::fromUtf8(desktop.readAll()).split('\n'))
+        if (line.startsWith("MimeType="))
+            declared = line.mid(9).split(';', Qt::SkipEmptyParts);
+    EXPECT_EQ(declared, QStringList({"application/x-orvella-progression", "text/x-chordpro"}));
+    for (const QString& type : declared)
+        EXPECT_TRUE(known.contains(type + ":*.")) << type.toStdString();
+    for (const char* ext : {"*.cho", "*.crd", "*.chopro", "*.chordpro", "*.pro"})
+        EXPECT_TRUE(known.contains(QStringLiteral("text/x-chordpro:") + ext)) << ext;
+    EXPECT_TRUE(known.contains("application/x-orvella-progression:*.ovprog"));
 }
 
 } // namespace
