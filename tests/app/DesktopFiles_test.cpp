@@ -61,7 +61,8 @@ TEST(DesktopFiles, TheInstalledTreeIsCompleteAndValid) {
                         "(Debian packages cmake, desktop-file-utils, appstream, shared-mime-info)";
     QTemporaryDir prefix;
     int code = 0;
-    QString output = run(cmake, {"--install", ORVELLA_BINARY_DIR, "--prefix", prefix.path()}, &code);
+    QString output =
+        run(cmake, {"--install", ORVELLA_BINARY_DIR, "--prefix", prefix.path()}, &code);
     ASSERT_EQ(code, 0) << output.toStdString();
 
     const QDir root(prefix.path());
@@ -71,9 +72,8 @@ TEST(DesktopFiles, TheInstalledTreeIsCompleteAndValid) {
                                 root.filePath("share/mime/packages/org.orvella.Orvella.xml")})
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
-        const QString icon =
-            root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/org.orvella.Orvella.png")
-                              .arg(size));
+        const QString icon = root.filePath(
+            QStringLiteral("share/icons/hicolor/%1x%1/apps/org.orvella.Orvella.png").arg(size));
         EXPECT_EQ(QImage(icon).size(), QSize(size, size)) << icon.toStdString();
     }
 

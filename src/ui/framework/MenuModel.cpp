@@ -2,11 +2,57 @@
 #include "FrameworkServices.h"
 #include "ovWindowList.h"
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QWidget>
 
 MenuModel::MenuModel() : MenuItem(QStringLiteral("MenuBar")) {
     frontWindow = [] { return ovWindowList::frontmost(); };
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+QAction* MenuModel::mnemonicMenu(QWidget* window, int key, QMenuBar** bar) const {
+    for (const auto& b : m_bars) {
+        if (!b || b->window() != window || !b->isVisible())
+            continue;
+        for (QAction* a : b->actions())
+            if (a->isVisible() && a->isEnabled() && a->menu() &&
+                QKeySequence::mnemonic(a->text()) == QKeySequence(Qt::ALT | Qt::Key(key))) {
+                *bar = b;
+                return a;
+            }
+    }
+    return nullptr;
+}
+
+bool MenuModel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || QApplication::activePopupWidget())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                           Qt::AltModifier | Qt::MetaModifier);
+    if (mods != Qt::AltModifier || key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
+        return false;
+    QMenuBar* bar = nullptr;
+    QAction* menu = mnemonicMenu(widget->window(), key->key(), &bar);
+    if (!menu)
+        return false;
+    // Claimed at the override, so that neither a shortcut nor the window's own keys take it.
+    key->accept();
+    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+        QMetaObject::invokeMethod(
+            bar,
+            [bar = QPointer<QMenuBar>(bar), menu = QPointer<QAction>(menu)] {
+                if (bar && menu && bar->isVisible())
+                    bar->setActiveAction(menu);
+            },
+            Qt::QueuedConnection);
+    return true;
 }
 
 MenuTarget* MenuModel::target() const {

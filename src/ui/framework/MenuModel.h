@@ -11,6 +11,10 @@
 //
 // Choosing an item: the item's own Action; when that declines, the front window's
 // MenuTarget::menuAction(name); when that declines too, the handler bound to the item's name.
+//
+// Alt with a menu's underlined letter opens that menu in any of our windows. The model opens it
+// itself, once the key has been handled, rather than through the bar's own shortcut: opened from
+// inside the key's dispatch, the menu's enabling pass could close it again at once.
 #include "MenuItem.h"
 #include <QHash>
 #include <QList>
@@ -55,6 +59,9 @@ private:
     MenuTarget* target() const;
 
     void enableBound(MenuItem* item, const MenuTarget* t);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The menu of the bar in that window whose underlined letter is key, or null.
+    QAction* mnemonicMenu(QWidget* window, int key, QMenuBar** bar) const;
     QHash<QString, std::function<bool()>> m_handlers;
     QList<std::function<void()>> m_enablers;
     QList<QPointer<QWidget>> m_windows;
