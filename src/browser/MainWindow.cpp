@@ -133,8 +133,11 @@ void MainWindow::createControls() {
     m_playbutton->TextFont = QStringLiteral("System");
     m_playbutton->TextSize = 13;
     m_playbutton->TextColor = Qt::black;
-    connect(m_playbutton, &PlasticButtonClass::Action, this,
-            [this] { playbutton_Action(QGuiApplication::keyboardModifiers() & Qt::AltModifier); });
+    // Ctrl+click plays the other way too: window managers keep Alt+click for moving windows.
+    connect(m_playbutton, &PlasticButtonClass::Action, this, [this] {
+        playbutton_Action(QGuiApplication::keyboardModifiers() &
+                          (Qt::AltModifier | Qt::ControlModifier));
+    });
 
     m_tmenu = new RebuildableCCM(this);
     m_tmenu->setObjectName(QStringLiteral("tmenu"));

@@ -116,6 +116,24 @@ TEST_F(BrowserTest, PlayButtonSilencesFirstAndOptionPlaysTheOtherWay) {
                                     "arp 1/Major 1200"}));
 }
 
+TEST_F(BrowserTest, AClickOnPlayWithAltOrCtrlPlaysTheOtherWay) {
+    MainWindow* w = browser();
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* played;
+    } rows[] = {{{}, "chord 1/Major 1200"},
+                {Qt::AltModifier, "arp 1/Major 1200"},
+                {Qt::ControlModifier, "arp 1/Major 1200"},
+                {Qt::ShiftModifier, "chord 1/Major 1200"}};
+    for (const auto& r : rows) {
+        playLog.clear();
+        const QPoint centre = w->playbutton()->rect().center();
+        QTest::mousePress(w->playbutton(), Qt::LeftButton, r.modifiers, centre);
+        QTest::mouseRelease(w->playbutton(), Qt::LeftButton, r.modifiers, centre);
+        EXPECT_EQ(playLog, (QStringList{"superSilence", r.played})) << int(r.modifiers);
+    }
+}
+
 TEST_F(BrowserTest, MouseKeysSoundAtTheChordsOctave) {
     MainWindow* w = browser();
     recorder->logKeys = true;
