@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QStandardPaths>
 
 namespace ovPrefsLayer {
@@ -93,6 +94,32 @@ bool writeFailed(const QString& path, const QString& why) {
     return false;
 }
 
+// Said while the user can still act on it, rather than at quit when the window has gone: a
+// file that can be read but not replaced keeps this session's changes in memory only.
+void tellIfUnwritable(const QString& path) {
+    const QFileInfo info(path);
+    QString why;
+    // The same test the atomic save makes of a file that is there.
+    if (info.exists() && !info.isWritable()) {
+        why = QStringLiteral("the file cannot be written");
+    } else {
+        QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.orvella-write-test-XXXXXX"));
+        if (!probe.open())
+            why = QStringLiteral("the folder %1 cannot be written: %2")
+                      .arg(QDir::toNativeSeparators(info.absolutePath()), probe.errorString());
+    }
+    if (why.isEmpty())
+        return;
+    platform::warningLog(
+        QStringLiteral("the preferences file %1 cannot be saved: %2").arg(path, why));
+    store().writeFailureShown = true;
+    platform::showMessageBox(
+        QStringLiteral("Orvella cannot save its preferences to \"%1\" (%2). Settings and "
+                       "progressions changed in this session stay in effect while Orvella runs, "
+                       "but are lost when it quits.")
+            .arg(QDir::toNativeSeparators(path), why));
+}
+
 } // namespace
 
 QString prefsFilePath() {
@@ -161,6 +188,7 @@ void loadPrefs() {
         return;
     }
     s.document = std::move(document);
+    tellIfUnwritable(path);
 }
 
 bool writePrefs() {

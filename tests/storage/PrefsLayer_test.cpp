@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <variant>
 
@@ -214,6 +215,68 @@ TEST_F(PrefsLayer, AFailedWriteIsReportedAndTheStoreKeepsWorking) {
     EXPECT_FALSE(ovPrefsLayer::writePrefs());
     EXPECT_EQ(messages.size(), 1) << "told once, not at every write";
     EXPECT_EQ(ovPrefsLayer::getPrefInteger("velocity", 110), 90);
+}
+
+// The permission checks of this thread's file access as an ordinary user, which folder
+// permissions stop, though the tests run as root.
+class OrdinaryUser {
+public:
+    OrdinaryUser() : previous(setfsuid(65534)) { setfsgid(65534); }
+    ~OrdinaryUser() {
+        setfsuid(previous);
+        setfsgid(0);
+    }
+
+private:
+    int previous;
+};
+
+TEST_F(PrefsLayer, AnExistingFileThatCannotBeSavedIsToldAtStartOnly) {
+    ovPrefsLayer::loadPrefs();
+    ovPrefsLayer::setPrefInteger("velocity", 90);
+    ASSERT_TRUE(ovPrefsLayer::writePrefs());
+    const QString path = ovPrefsLayer::prefsFilePath();
+    const QByteArray saved = fileBytes(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    // (A read-only file in a writable folder is judged by access(2), which asks the real user,
+    // so only a real ordinary user could show it.)
+    struct Case {
+        const char* what;
+        QFileDevice::Permissions folder, file;
+    } cases[] = {
+        {"read-only folder",
+         QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+             QFileDevice::ExeOther,
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        ASSERT_TRUE(QFile::setPermissions(path, c.file));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
+        {
+            OrdinaryUser user;
+            ovPrefsLayer::loadPrefs();
+            ASSERT_EQ(messages.size(), 1) << c.what;
+            EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(path))) << c.what;
+            EXPECT_TRUE(messages[0].contains("lost when it quits")) << c.what;
+            EXPECT_EQ(ovPrefsLayer::getPrefInteger("velocity", 110), 90) << c.what;
+            ovPrefsLayer::setPrefInteger("velocity", 64);
+            EXPECT_FALSE(ovPrefsLayer::writePrefs()) << c.what;
+            EXPECT_EQ(messages.size(), 1) << c.what << ": told once, at start";
+            EXPECT_EQ(ovPrefsLayer::getPrefInteger("velocity", 110), 64) << c.what;
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(fileBytes(path), saved) << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"org.orvella.Orvella.plist"})
+            << c.what << ": the probe leaves nothing behind";
+    }
+    // A folder that can be written says nothing.
+    messages.clear();
+    ovPrefsLayer::loadPrefs();
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(PrefsLayer, AWriteCutShortLeavesTheOldFileWhole) {
