@@ -4,6 +4,7 @@
 #include "ControlFont.h"
 #include "PlasticButtonClass.h"
 #include "RebuildableCCM.h"
+#include "SoundProblems.h"
 #include "bqSpiffyPopup.h"
 #include "infoWin.h"
 #include "ovChordTypeMenu.h"
@@ -161,8 +162,10 @@ void MainWindow::createControls() {
 ovNotePlayer* MainWindow::player() {
     if (!m_player) {
         m_player = playerFactory() ? playerFactory()() : nullptr;
-        if (!m_player)
+        if (!m_player) {
             m_player = std::make_unique<ovNotePlayer>();
+            SoundProblems::watch(m_player->synthesizer());
+        }
         m_player->setInstrument(m_instrument);
     }
     return m_player.get();

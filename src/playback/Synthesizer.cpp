@@ -99,11 +99,9 @@ void Synthesizer::load() {
     if (!FluidLibrary::get(&missing)) {
         platform::warningLog(
             QStringLiteral("%1; chords will play silently").arg(QString::fromUtf8(missing)));
-        {
-            std::lock_guard stateLock(myStateMutex);
-            myState.store(State::NoSoundFont, std::memory_order_release);
-        }
-        myLoaded.notify_all();
+        myProblem = Problem::NoLibrary;
+        myProblemDetail = QString::fromUtf8(missing);
+        announceLoaded(finishLoading(State::NoSoundFont));
         return;
     }
     routeFluidLog();
@@ -115,17 +113,53 @@ void Synthesizer::load() {
     if (loaded && myOptions.output == Output::AudioDevice)
         openAudio();
 
+    if (loaded && myOptions.output == Output::AudioDevice && !myDriver)
+        myProblem = Problem::NoAudioOutput;
+    std::vector<std::function<void()>> waiting;
     {
         std::lock_guard programLock(myProgramMutex);
-        std::lock_guard stateLock(myStateMutex);
-        myState.store(loaded ? State::Ready : State::NoSoundFont, std::memory_order_release);
+        waiting = finishLoading(loaded ? State::Ready : State::NoSoundFont);
         if (loaded) {
             for (int channel = 0; channel < 16; ++channel)
                 if (myPrograms[channel] >= 0)
                     fluid()->synth_program_change(mySynth, channel, myPrograms[channel]);
         }
     }
+    announceLoaded(waiting);
+}
+
+std::vector<std::function<void()>> Synthesizer::finishLoading(State state) {
+    std::vector<std::function<void()>> waiting;
+    std::lock_guard stateLock(myStateMutex);
+    myState.store(state, std::memory_order_release);
+    waiting.swap(myWhenLoaded);
+    return waiting;
+}
+
+void Synthesizer::announceLoaded(const std::vector<std::function<void()>>& waiting) {
     myLoaded.notify_all();
+    // Outside every lock: a waiter may well play a note or ask for a program.
+    for (const auto& f : waiting)
+        f();
+}
+
+void Synthesizer::whenLoaded(std::function<void()> f) {
+    {
+        std::lock_guard stateLock(myStateMutex);
+        if (state() == State::Loading) {
+            myWhenLoaded.push_back(std::move(f));
+            return;
+        }
+    }
+    f();
+}
+
+Synthesizer::Problem Synthesizer::problem() const {
+    return state() == State::Loading ? Problem::None : myProblem;
+}
+
+QString Synthesizer::problemDetail() const {
+    return state() == State::Loading ? QString() : myProblemDetail;
 }
 
 bool Synthesizer::loadSoundFont() {
@@ -143,6 +177,8 @@ bool Synthesizer::loadSoundFont() {
     }
     const QString looked = myOptions.soundFonts.isEmpty() ? soundFontFolders().join(", ")
                                                           : myOptions.soundFonts.join(", ");
+    myProblem = Problem::NoSoundFont;
+    myProblemDetail = looked;
     platform::warningLog(QStringLiteral("no usable General MIDI SoundFont (looked in %1; install "
                                         "fluid-soundfont-gm); chords will play silently")
                              .arg(looked));
@@ -178,6 +214,7 @@ void Synthesizer::openAudio() {
                                                                           : lastFluidError);
     }
     snd_lib_error_set_local(previousAlsaLog);
+    myProblemDetail = failures.join(QStringLiteral("; "));
     platform::warningLog(
         QStringLiteral("no audio output (%1); chords will play silently").arg(failures.join("; ")));
 }

@@ -8,9 +8,11 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -23,6 +25,8 @@ public:
         Offline,     // no device; the caller pulls samples with render()
     };
     enum class State { Loading, Ready, NoSoundFont };
+    // Why notes cannot be heard, once loading has finished.
+    enum class Problem { None, NoLibrary, NoSoundFont, NoAudioOutput };
 
     struct Options {
         Output output = Output::AudioDevice;
@@ -49,6 +53,11 @@ public:
     // Waits at most timeoutMs for the loading to finish; true when a SoundFont is loaded.
     bool waitUntilReady(int timeoutMs) const;
     QString soundFontPath() const;
+    Problem problem() const;
+    // What the system said about the problem (the library, folders or drivers tried).
+    QString problemDetail() const;
+    // Runs f once loading has finished: at once when it has, else on the loading thread.
+    void whenLoaded(std::function<void()> f);
     // The driver that opened ("pulseaudio", "alsa"), or empty without an audio device.
     QString audioDriver() const;
     // Configured output latency, period × periods; 0 without an audio device.
@@ -97,4 +106,12 @@ private:
     std::array<int, 16> myPrograms;
 
     std::thread myLoader;
+
+    // Written on the loading thread before the state leaves Loading.
+    Problem myProblem = Problem::None;
+    QString myProblemDetail;
+    std::vector<std::function<void()>> myWhenLoaded; // guarded by myStateMutex
+    // Leaves Loading and hands back the waiters, which announceLoaded then runs.
+    std::vector<std::function<void()>> finishLoading(State state);
+    void announceLoaded(const std::vector<std::function<void()>>& waiting);
 };

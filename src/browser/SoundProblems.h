@@ -1,0 +1,27 @@
+#pragma once
+// Telling the user, on the chord browser, that chords cannot be heard and what to do about it:
+// no synthesizer library, no General MIDI sound set, no audio output. Said once per run, when
+// the synthesizer has finished loading.
+#include "Synthesizer.h"
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace SoundProblems {
+
+struct Message {
+    QString headline;
+    QString body;
+};
+
+// What to say about a problem; nothing for Problem::None.
+std::optional<Message> messageFor(Synthesizer::Problem problem, const QString& detail);
+
+// Once the synthesizer has loaded, shows its problem (if any) in a message sheet on the front
+// window, on the GUI thread; the first problem of the run only.
+void watch(const std::shared_ptr<Synthesizer>& synthesizer);
+
+// Forgets that a problem was told (tests).
+void reset();
+
+} // namespace SoundProblems
