@@ -4,6 +4,7 @@
 #include "BrowserLink.h"
 #include "DBCModule.h"
 #include "FileDialogs.h"
+#include "IpodLink.h"
 #include "MenuBar2.h"
 #include "ovWindowList.h"
 #include "platform/MessageHook.h"
@@ -75,4 +76,5 @@ void AppServices::installAll() {
     ovFileDialogs::install(std::move(dialogs));
 
     BrowserLink::install();
+    IpodLink::install();
 }
