@@ -3,6 +3,7 @@
 #include "ControlFont.h"
 #include "FrameworkServices.h"
 #include "MainWindow.h"
+#include "MiniDialogSheet.h"
 #include "OrvellaConfig.h"
 #include "bqSpiffyPopup.h"
 #include "ipodFiles.h"
@@ -61,7 +62,14 @@ QPushButton* button(const QString& caption, const char* name) {
 }
 
 void message(const QString& headline, const QString& body) {
-    FrameworkServices::current().miniMsgBox(headline, body, nullptr);
+    QWidget* shown = FrameworkServices::current().miniMsgBox(headline, body, nullptr);
+    // A failure names a path and a reason, more than the sheet's text area holds: the sheet
+    // grows to show all of it.
+    if (auto* sheet = qobject_cast<MiniDialogSheet*>(shown)) {
+        const int needed = sheet->bt->heightForWidth(sheet->bt->width());
+        if (needed > sheet->bt->height())
+            sheet->setHeight(sheet->Height() + needed - sheet->bt->height());
+    }
 }
 
 } // namespace

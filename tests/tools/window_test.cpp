@@ -1,10 +1,12 @@
 // The export window: its volumes, buttons, installation, removal and their messages.
 #include "IpodFixture.h"
+#include "MiniDialogSheet.h"
 #include "OrvellaConfig.h"
 #include "Unprivileged.h"
 #include "bqSpiffyPopup.h"
 #include "ipodFiles.h"
 #include "ipodPages.h"
+#include <QApplication>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -284,6 +286,22 @@ TEST_F(WindowTest, AFailedWriteIsReportedWithItsPathAndNoSuccess) {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(WindowTest, AFailureMessageIsShownWhole) {
+    const QString volume = addVolume(QStringLiteral("A Player With A Rather Long Volume Name"));
+    touch(volume + "/Notes", "not a folder");
+    FrameworkServices::install(nullptr); // the real message sheet
+    installOnFirst();
+    MiniDialogSheet* sheet = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<MiniDialogSheet*>(w); s && s->isVisible())
+            sheet = s;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->ht->text(), "Installation Failed");
+    EXPECT_TRUE(sheet->bt->text().contains(volume + "/Notes"));
+    EXPECT_GE(sheet->bt->height(), sheet->bt->heightForWidth(sheet->bt->width()));
+    sheet->close();
 }
 
 TEST_F(WindowTest, RemovalDeletesTheExportButNeverALinksTarget) {
