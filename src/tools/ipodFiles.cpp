@@ -74,7 +74,9 @@ FileOutcome writePage(const QString& path, const QString& text) {
         }
         done += n;
     }
-    // A full or vanished volume may only say so when the file is closed.
+    // A full or vanished volume may only say so once the data goes out to it.
+    if (outcome.ok && fsync(fd) != 0)
+        outcome.fail(action, path, errno);
     if (close(fd) != 0)
         outcome.fail(action, path, errno);
     return outcome;

@@ -15,8 +15,8 @@ FileOutcome makeFolder(const QString& path);
 // Deletes what path names: a folder with everything in it, a file, or a link (never its
 // target). A path that names nothing is a success.
 FileOutcome removeEntry(const QString& path);
-// Writes text as UTF-8 into a new file; an existing entry of that name is a failure, never
-// overwritten.
+// Writes text as UTF-8 into a new file and waits until it is on the device; an existing entry
+// of that name is a failure, never overwritten.
 FileOutcome writePage(const QString& path, const QString& text);
 
 // The longest file name the folder's file system takes, in bytes (at most 255).

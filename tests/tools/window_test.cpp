@@ -96,6 +96,11 @@ TEST_F(WindowTest, TheWindowHasItsControlsWhereTheyBelong) {
         w->StaticText2->text().startsWith("Orvella for iPod creates an entry under 'Notes'"));
     EXPECT_TRUE(w->crbutton->isDefault());
     EXPECT_EQ(w->unin->text(), "Uninstall");
+
+    // Its position is kept, its size never.
+    w->close();
+    EXPECT_TRUE(ovPrefsLayer::preferences()->HasKey(QStringLiteral("w-ipod-p")));
+    EXPECT_FALSE(ovPrefsLayer::preferences()->HasKey(QStringLiteral("w-ipod-s")));
 }
 
 TEST_F(WindowTest, WithoutAPlayerThePopupIsEmptyAndBothButtonsOff) {
