@@ -4,6 +4,7 @@
 #include "BrowserLink.h"
 #include "DBCModule.h"
 #include "FileDialogs.h"
+#include "IpodLink.h"
 #include "MenuBar2.h"
 #include "WelcomeLink.h"
 #include "ovWindowList.h"
@@ -77,4 +78,5 @@ void AppServices::installAll() {
 
     BrowserLink::install();
     WelcomeLink::install();
+    IpodLink::install();
 }
