@@ -61,10 +61,7 @@ void App::Event_Open() {
 void App::firstRun() {
     // MIDI stays off and the clipboard untouched on this path; the first-run window opens the
     // chord browser when it finishes.
-    if (AppHooks::registry().showFirstRun)
-        AppHooks::registry().showFirstRun();
-    else
-        openChordBrowser();
+    AppHooks::run(AppHooks::registry().showFirstRun, "first-run window");
 }
 
 void App::normalRun() {

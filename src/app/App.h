@@ -73,6 +73,8 @@ public:
     bool SpecialChars_Action();
     bool ImportProgressionChordProfile_Action();
     bool ImportProgressionOrvellaprogression_Action();
+    // Bound by name only: the bar has no item of this name.
+    bool ToolsOrvellaforiPOd_Action();
 
     // A message sheet with heading and text; w (may be null) closes together with it on OK.
     void miniMsgBox(const QString& head, const QString& body, QWidget* w);

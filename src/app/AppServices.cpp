@@ -4,7 +4,9 @@
 #include "BrowserLink.h"
 #include "DBCModule.h"
 #include "FileDialogs.h"
+#include "IpodLink.h"
 #include "MenuBar2.h"
+#include "WelcomeLink.h"
 #include "ovWindowList.h"
 #include "platform/MessageHook.h"
 #include <QFileDialog>
@@ -75,4 +77,6 @@ void AppServices::installAll() {
     ovFileDialogs::install(std::move(dialogs));
 
     BrowserLink::install();
+    WelcomeLink::install();
+    IpodLink::install();
 }

@@ -83,6 +83,9 @@ bool App::ToolsMetronome_Action() {
 bool App::ToolsTempoFinder_Action() {
     return show(AppHooks::registry().showTempoFinder, "tempo finder");
 }
+bool App::ToolsOrvellaforiPOd_Action() {
+    return show(AppHooks::registry().showIpodExport, "iPod export");
+}
 bool App::ToolsProgressions_Action() {
     return show(AppHooks::registry().showProgressionEditor, "progression editor");
 }

@@ -190,6 +190,7 @@ void ApplicationAddMenuHandlers() {
         {"SpecialChars", &App::SpecialChars_Action},
         {"ImportProgressionChordProfile", &App::ImportProgressionChordProfile_Action},
         {"ImportProgressionOrvellaprogression", &App::ImportProgressionOrvellaprogression_Action},
+        {"ToolsOrvellaforiPOd", &App::ToolsOrvellaforiPOd_Action},
     };
     for (const auto& [name, handler] : table)
         bar->bind(QLatin1String(name), [app, handler] { return (app->*handler)(); });

@@ -1,0 +1,26 @@
+#include "FileOutcome.h"
+#include <cstring>
+
+void FileOutcome::fail(const QString& what, const QString& where, const QString& why) {
+    if (!ok)
+        return;
+    ok = false;
+    action = what;
+    path = where;
+    reason = why;
+}
+
+void FileOutcome::fail(const QString& what, const QString& where, int error) {
+    fail(what, where, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+void FileOutcome::add(const FileOutcome& other) {
+    if (!other.ok)
+        fail(other.action, other.path, other.reason);
+}
+
+QString FileOutcome::describe() const {
+    if (ok)
+        return {};
+    return QStringLiteral("Could not %1 “%2”: %3.").arg(action, path, reason);
+}

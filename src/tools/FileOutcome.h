@@ -1,0 +1,20 @@
+#pragma once
+// The outcome of a run of file operations: success, or the first one that failed with the path
+// it failed on and the system's reason, so a report can say exactly what went wrong.
+#include <QString>
+
+struct FileOutcome {
+    bool ok = true;
+    QString action; // "create the folder", "write", "delete" ...
+    QString path;
+    QString reason;
+
+    // Keeps the first failure; later ones add nothing.
+    void fail(const QString& what, const QString& where, const QString& why);
+    void fail(const QString& what, const QString& where, int error);
+    // Takes other's failure when this one has none yet.
+    void add(const FileOutcome& other);
+
+    // "Could not write “/media/pod/Notes/x.html”: No space left on device."
+    QString describe() const;
+};

@@ -1,0 +1,182 @@
+// The built program's first start in a fresh config folder, stepped through as a user would on
+// a virtual X display, and its second start in the same folder taking the normal path.
+#include "ProgramRun.h"
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// A virtual X server on a display number it picks itself.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        server.start(QStringLiteral("Xvfb"),
+                     {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!server.waitForStarted(10000))
+            return;
+        QByteArray out;
+        waitFor([&] {
+            out += server.readAllStandardOutput();
+            return out.contains('\n') || server.state() == QProcess::NotRunning;
+        });
+        bool ok = false;
+        const int number = out.trimmed().toInt(&ok);
+        if (ok)
+            name = QStringLiteral(":%1").arg(number);
+    }
+    ~VirtualDisplay() {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+    bool isValid() const { return !name.isEmpty(); }
+
+    QString name;
+
+private:
+    QProcess server;
+};
+
+struct WindowBox {
+    QString id;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class ProgramFirstRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(programPath()))
+            GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
+        for (const char* tool : {"Xvfb", "xdotool"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        ASSERT_TRUE(folders.isValid());
+        ASSERT_TRUE(display.isValid()) << "Xvfb did not start";
+    }
+
+    std::unique_ptr<QProcess> start() {
+        auto run = std::make_unique<QProcess>();
+        QProcessEnvironment env = folders.environment(false);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display.name);
+        run->setProcessEnvironment(env);
+        run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run->start(programPath(), {});
+        return run;
+    }
+
+    static bool quit(QProcess& run) {
+        ::kill(pid_t(run.processId()), SIGTERM);
+        return run.waitForFinished(15000) && run.exitStatus() == QProcess::NormalExit &&
+               run.exitCode() == 0;
+    }
+
+    QString xdotool(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display.name);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The program's mapped windows with their frames (there is no window manager: a window's
+    // frame is the window itself).
+    QList<WindowBox> visibleWindows(const QString& byName = {}) {
+        const QStringList ids =
+            xdotool(byName.isEmpty()
+                        ? QStringList{"search", "--onlyvisible", "--classname", "orvella"}
+                        : QStringList{"search", "--onlyvisible", "--name", byName})
+                .split('\n', Qt::SkipEmptyParts);
+        QList<WindowBox> boxes;
+        for (const QString& id : ids) {
+            const QString shell = xdotool({"getwindowgeometry", "--shell", id});
+            WindowBox box{id};
+            const auto field = [&](const char* name) {
+                const auto m =
+                    QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(name)).match(shell);
+                return m.hasMatch() ? m.captured(1).toInt() : 0;
+            };
+            box.x = field("X");
+            box.y = field("Y");
+            box.width = field("WIDTH");
+            box.height = field("HEIGHT");
+            boxes << box;
+        }
+        return boxes;
+    }
+
+    // The first-run window once it stands centred on the 1280-pixel-wide screen (it is shown
+    // first and centred next).
+    std::optional<WindowBox> waitForWelcome() {
+        std::optional<WindowBox> found;
+        waitFor([&] {
+            for (const WindowBox& b : visibleWindows())
+                if (b.width == 484 && b.x == 640 - 242)
+                    found = b;
+            return found.has_value();
+        });
+        return found;
+    }
+
+    // Clicks a point of the first-run window's content (484 × 348 below its menu bar).
+    void clickInWelcome(const WindowBox& w, int x, int y) {
+        const int contentTop = w.y + w.height - 348;
+        xdotool(
+            {"mousemove", QString::number(w.x + x), QString::number(contentTop + y), "click", "1"});
+    }
+
+    QString prefs() const { return folders.prefsText(); }
+
+    ProgramFolders folders;
+    VirtualDisplay display;
+};
+
+TEST_F(ProgramFirstRunTest, FirstStartAsksAndInstallsThenTheSecondStartTakesTheNormalPath) {
+    {
+        auto run = start();
+        ASSERT_TRUE(run->waitForStarted(10000));
+        const std::optional<WindowBox> welcome = waitForWelcome();
+        ASSERT_TRUE(welcome) << "no first-run window";
+        EXPECT_TRUE(visibleWindows(QStringLiteral("Chord Browser")).isEmpty());
+
+        clickInWelcome(*welcome, 424, 318); // Next
+        clickInWelcome(*welcome, 53, 196);  // "No, don't check."
+        clickInWelcome(*welcome, 424, 318); // Next
+        clickInWelcome(*welcome, 424, 318); // Finish
+        ASSERT_TRUE(waitFor([&] { return prefs().contains("<key>firstRun</key>\n\t<false/>"); }))
+            << prefs().toStdString();
+        EXPECT_TRUE(
+            waitFor([&] { return !visibleWindows(QStringLiteral("Chord Browser")).isEmpty(); }));
+        for (const WindowBox& b : visibleWindows())
+            EXPECT_NE(b.width, 484) << "the first-run window is still open";
+
+        const QString answered = prefs();
+        EXPECT_TRUE(answered.contains("<key>autoupdate</key>\n\t<false/>"))
+            << answered.toStdString();
+        EXPECT_EQ(answered.count("<string>Example</string>"), 4) << answered.toStdString();
+        // The first-run path leaves MIDI input alone and checks for no update.
+        EXPECT_FALSE(answered.contains("midiInput"));
+        EXPECT_FALSE(answered.contains("lastUpdateCheck"));
+        ASSERT_TRUE(quit(*run));
+    }
+    EXPECT_FALSE(prefs().contains("midiInput"));
+
+    auto second = start();
+    ASSERT_TRUE(second->waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return !visibleWindows(QStringLiteral("Chord Browser")).isEmpty(); }))
+        << "the second start opened no chord browser";
+    for (const WindowBox& b : visibleWindows())
+        EXPECT_NE(b.width, 484) << "the first-run window opened again";
+    ASSERT_TRUE(quit(*second));
+    const QString later = prefs();
+    // The normal path sets up MIDI input, which inserts its default.
+    EXPECT_TRUE(later.contains("<key>midiInput</key>\n\t<false/>")) << later.toStdString();
+    EXPECT_TRUE(later.contains("<key>firstRun</key>\n\t<false/>"));
+    EXPECT_EQ(later.count("<string>Example</string>"), 4) << "the examples were installed again";
+    EXPECT_FALSE(later.contains("lastUpdateCheck"));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// The iPod export window on the offscreen platform: temporary folders stand in for mounted
+// volumes, messages are recorded instead of shown, the browser plays into a silent player and
+// the about page's clock is fixed.
+#include "FrameworkServices.h"
+#include "MainWindow.h"
+#include "VirtualClock.h"
+#include "ipod.h"
+#include "ovNotePlayer.h"
+#include "ovPrefsLayer.h"
+#include "ovProgression.h"
+#include "ovProgressionManager.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}';
+}
+
+class ListedVolumes : public ipodVolumeSource {
+public:
+    QList<ipodVolume> mountedVolumes() const override { return volumes; }
+    QList<ipodVolume> volumes;
+};
+
+// Messages as "headline | body".
+class MessageRecorder : public FrameworkServices {
+public:
+    QWidget* miniMsgBox(const QString& headline, const QString& body, QWidget*) override {
+        messages << headline + QStringLiteral(" | ") + body;
+        return nullptr;
+    }
+    void unhandledException(std::exception_ptr, const char*) override { ++unhandled; }
+    QStringList messages;
+    int unhandled = 0;
+};
+
+class IpodTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        ovPrefsLayer::preferences()->Clear();
+        ovPrefsLayer::setPrefBoolean(QStringLiteral("autoupdate"), false);
+        services = std::make_shared<MessageRecorder>();
+        FrameworkServices::install(services);
+        MainWindow::setPlayerFactory(
+            [this] { return std::make_unique<ovNotePlayer>(nullptr, &playerClock); });
+        volumes = std::make_shared<ListedVolumes>();
+        ipod::setVolumeSource(volumes);
+        ipod::setVolumeStore({});
+        ipod::iPodToGenerate().clear();
+        ipod::setClock([] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC); },
+                       QLocale::c());
+        ovProgressionManager::Progressions.clear();
+    }
+
+    void TearDown() override {
+        if (ipod* w = ipod::existing())
+            w->close();
+        if (MainWindow* b = MainWindow::existing())
+            b->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainWindow::setPlayerFactory(nullptr);
+        ipod::setVolumeSource(nullptr);
+        ipod::setClock({}, QLocale::system());
+        ovProgressionManager::Progressions.clear();
+        FrameworkServices::install(nullptr);
+    }
+
+    // A folder standing in for a mounted volume, listed under name; with a player's
+    // "iPod_Control" folder unless told otherwise.
+    QString addVolume(const QString& name, bool player = true) {
+        const QString path = root.path() + QStringLiteral("/mnt/") + name;
+        QDir().mkpath(player ? path + QStringLiteral("/iPod_Control") : path);
+        volumes->volumes << ipodVolume{path, name, QStringLiteral("vfat"),
+                                       QStringLiteral("/dev/sdz1")};
+        return path;
+    }
+
+    static ovProgressionPtr addProgression(const QString& title, const QString& composer,
+                                           int tempo) {
+        auto p = std::make_shared<ovProgression>(title, composer, tempo);
+        ovProgressionManager::Progressions << p;
+        return p;
+    }
+
+    // Opens the window and installs onto its first row.
+    ipod* installOnFirst() {
+        ipod* w = ipod::instance();
+        w->crbutton_Action();
+        return w;
+    }
+
+    // Every entry below folder: "name/" for folders, "name" for the rest, sorted.
+    static QStringList entries(const QString& folder) {
+        QStringList out;
+        QDirIterator it(folder,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QString rel = QDir(folder).relativeFilePath(it.filePath());
+            out << (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? rel + QLatin1Char('/')
+                                                                        : rel);
+        }
+        out.sort();
+        return out;
+    }
+
+    static QByteArray bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    static void touch(const QString& path, const QByteArray& content = "kept") {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    QTemporaryDir root;
+    std::shared_ptr<MessageRecorder> services;
+    std::shared_ptr<ListedVolumes> volumes;
+    VirtualClock playerClock;
+};
