@@ -9,9 +9,8 @@ namespace {
 std::atomic<bool> told{false};
 } // namespace
 
-std::optional<Message> messageFor(Synthesizer::Problem problem, const QString& detail) {
+std::optional<Message> messageFor(Synthesizer::Problem problem) {
     // The system's own words go to the log with the warning; the sheet says what to do.
-    Q_UNUSED(detail);
     const QString silent = QStringLiteral("Chords will play silently. ");
     switch (problem) {
     case Synthesizer::Problem::None:
@@ -49,7 +48,7 @@ void watch(const std::shared_ptr<Synthesizer>& synthesizer) {
                 if (!synth)
                     return;
                 const std::optional<Message> m =
-                    messageFor(synth->problem(), synth->problemDetail());
+                    messageFor(synth->problem());
                 if (!m || told.exchange(true))
                     return;
                 FrameworkServices::current().miniMsgBox(m->headline, m->body, nullptr);

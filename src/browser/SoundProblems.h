@@ -15,7 +15,7 @@ struct Message {
 };
 
 // What to say about a problem; nothing for Problem::None.
-std::optional<Message> messageFor(Synthesizer::Problem problem, const QString& detail);
+std::optional<Message> messageFor(Synthesizer::Problem problem);
 
 // Once the synthesizer has loaded, shows its problem (if any) in a message sheet on the front
 // window, on the GUI thread; the first problem of the run only.

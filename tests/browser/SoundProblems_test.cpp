@@ -48,14 +48,14 @@ TEST_F(SoundProblemsTest, EachProblemSaysWhatToDo) {
         {P::NoAudioOutput, "No sound output", "PipeWire or PulseAudio"},
     };
     for (const auto& r : rows) {
-        const auto m = SoundProblems::messageFor(r.problem, QStringLiteral("the detail"));
+        const auto m = SoundProblems::messageFor(r.problem);
         ASSERT_TRUE(m) << r.headline;
         EXPECT_EQ(m->headline, QString::fromUtf8(r.headline));
         EXPECT_TRUE(m->body.startsWith("Chords will play silently.")) << r.headline;
         EXPECT_TRUE(m->body.contains(QString::fromUtf8(r.advice))) << r.headline;
         EXPECT_TRUE(m->body.endsWith("then start Orvella again.")) << r.headline;
     }
-    EXPECT_FALSE(SoundProblems::messageFor(P::None, QString()));
+    EXPECT_FALSE(SoundProblems::messageFor(P::None));
 }
 
 TEST_F(SoundProblemsTest, AMissingSoundFontIsToldOnceOnTheGuiThread) {
