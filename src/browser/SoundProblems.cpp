@@ -47,8 +47,7 @@ void watch(const std::shared_ptr<Synthesizer>& synthesizer) {
                 const std::shared_ptr<Synthesizer> synth = weak.lock();
                 if (!synth)
                     return;
-                const std::optional<Message> m =
-                    messageFor(synth->problem());
+                const std::optional<Message> m = messageFor(synth->problem());
                 if (!m || told.exchange(true))
                     return;
                 FrameworkServices::current().miniMsgBox(m->headline, m->body, nullptr);

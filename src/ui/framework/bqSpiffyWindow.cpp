@@ -4,6 +4,7 @@
 #include "MenuModel.h"
 #include "WindowFrame.h"
 #include "WindowMenuItem.h"
+#include "WindowPlacement.h"
 #include "ovPrefsLayer.h"
 #include "ovWindowList.h"
 #include "platform/NumberText.h"
@@ -68,23 +69,17 @@ std::optional<QPoint> storedPosition(const QString& key) {
     return bqSpiffyWindow::placementFields(*text);
 }
 
-// A window restored to a place no screen shows any longer would be out of reach.
+// A window restored to a place no screen shows any longer, or with its title bar where no
+// screen shows it, would be out of reach.
 QPoint reachablePosition(const QRect& content, int barHeight) {
-    const QRect client = content.adjusted(0, -barHeight, 0, 0);
-    for (QScreen* s : QGuiApplication::screens()) {
-        const QRect shown = client & s->availableGeometry();
-        if (shown.width() >= 40 && shown.height() >= 20)
-            return content.topLeft();
-    }
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return content.topLeft();
-    const QRect avail = primary->availableGeometry();
-    const int left = std::clamp(client.left(), avail.left(),
-                                std::max(avail.left(), avail.right() + 1 - client.width()));
-    const int top = std::clamp(client.top(), avail.top(),
-                               std::max(avail.top(), avail.bottom() + 1 - client.height()));
-    return QPoint(left, top + barHeight);
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen())
+            screens << s->availableGeometry();
+    return WindowPlacement::reachableContentPosition(content.adjusted(0, -barHeight, 0, 0),
+                                                     barHeight, screens);
 }
 
 } // namespace

@@ -178,11 +178,11 @@ TEST_F(WindowBaseTest, AStoredValueOfAnotherTypeIsNoPlacement) {
 
 TEST_F(WindowBaseTest, AWindowStoredOffEveryScreenComesBackOnOne) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    ovPrefsLayer::setPrefString(QStringLiteral("w-lost-p"), QStringLiteral("-1200/40"));
+    ovPrefsLayer::setPrefString(QStringLiteral("w-lost-p"), QStringLiteral("-1200/80"));
     RecordingWindow* w = open(QStringLiteral("lost"), true, false);
     EXPECT_GE(w->Left(), screen.left());
     EXPECT_LE(w->Left() + w->Width(), screen.right() + 1);
-    EXPECT_EQ(w->Top(), 40);
+    EXPECT_EQ(w->Top(), 80);
 
     // Partly visible is reachable: such a place is kept as stored.
     w->close();
