@@ -12,6 +12,7 @@
 #include "ChordBrowser.h"
 #include "MainWindow.h"
 #include "PlasticButtonClass.h"
+#include "StartupWarmUp.h"
 #include "bqSpiffyPopup.h"
 #include "infoWin.h"
 #include "ovChordTypeMenu.h"
@@ -296,7 +297,7 @@ int runCompare(int runs) {
     std::printf("  minimal Qt widgets program:                   %.1f ms\n", m);
     std::printf("  the same, linked with the synthesizer library: %.1f ms\n", ms);
     std::printf("  chord browser:                                %.1f ms\n", b);
-    std::printf("  ratio %.2f (at most 2.00 asked); %.2f against the peer that loads the same "
+    std::printf("  ratio %.2f (at most 1.50 asked); %.2f against the peer that loads the same "
                 "synthesizer library\n",
                 b / m, b / ms);
     std::fflush(stdout);
@@ -312,6 +313,9 @@ int runCompare(int runs) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--exit") == 0)
         return 0; // how long loading the program and its libraries takes
+    // The browser starts as the program does.
+    if (argc > 1 && std::strcmp(argv[1], "--browser") == 0)
+        StartupWarmUp::begin();
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--browser"))

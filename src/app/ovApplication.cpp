@@ -4,6 +4,7 @@
 #include "Catalogue.h"
 #include "FileTypes.h"
 #include "MenuBar2.h"
+#include "StartupWarmUp.h"
 #include "ovCommandLine.h"
 #include "ovQuitSignals.h"
 #include "ovScriptingInterface.h"
@@ -33,6 +34,7 @@ int ovRunProgram(int argc, char** argv) {
     if (commandLine.exitNow)
         return commandLine.status;
 
+    StartupWarmUp::begin();
     FileTypes::_Initialize();
     ovApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvella"));

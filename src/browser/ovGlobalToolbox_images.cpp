@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "ovKeyboardCanvas.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ovGlobalToolbox {
@@ -50,17 +51,32 @@ QImage keyPicture(int s, Catalogue::KeyColour colour, Catalogue::KeyLight light)
 QImage changeBrightnessLinear(const QImage& pic, double amount) {
     if (pic.isNull())
         return QImage();
-    QImage out = pic.convertToFormat(QImage::Format_ARGB32);
+    // Every start makes two dozen of these, so the work is done in place on the premultiplied
+    // pixels: opaque ones (nearly all of a key) through one table, the others unpremultiplied
+    // one by one, which is what converting the whole picture back and forth would do.
+    QImage out = pic.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int shift = int(std::lround(amount));
+    std::array<uchar, 256> shifted;
+    for (int c = 0; c < 256; ++c)
+        shifted[size_t(c)] = uchar(std::clamp(c + shift, 0, 255));
+    const auto lift = [&shifted](int c) { return int(shifted[size_t(c)]); };
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
             const QRgb p = line[x];
-            const auto ch = [shift](int c) { return std::clamp(c + shift, 0, 255); };
-            line[x] = qRgba(ch(qRed(p)), ch(qGreen(p)), ch(qBlue(p)), qAlpha(p));
+            const int a = qAlpha(p);
+            if (a == 255) {
+                line[x] = qRgba(lift(qRed(p)), lift(qGreen(p)), lift(qBlue(p)), 255);
+            } else if (a != 0) {
+                const QRgb u = qUnpremultiply(p);
+                line[x] = qPremultiply(qRgba(lift(qRed(u)), lift(qGreen(u)), lift(qBlue(u)), a));
+            } else {
+                // Clear pixels keep no colour once premultiplied.
+                line[x] = 0;
+            }
         }
     }
-    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return out;
 }
 
 void loadImages(ovKeyboardCanvas& kc) {

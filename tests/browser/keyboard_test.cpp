@@ -223,14 +223,22 @@ TEST(KeyPictures, OptionalAndHeldPicturesDeriveFromTheCataloguesColour) {
 }
 
 TEST(KeyPictures, BrightnessShiftClampsAndKeepsAlpha) {
-    QImage src(2, 1, QImage::Format_ARGB32);
+    QImage src(3, 1, QImage::Format_ARGB32);
     src.setPixel(0, 0, qRgba(10, 200, 250, 255));
     src.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    // A key's soft edge: the shift applies to the colour, not to the colour times the alpha.
+    src.setPixel(2, 0, qRgba(100, 60, 200, 128));
+    const auto near = [](QRgb got, QRgb want) {
+        return std::abs(qRed(got) - qRed(want)) <= 1 && std::abs(qGreen(got) - qGreen(want)) <= 1 &&
+               std::abs(qBlue(got) - qBlue(want)) <= 1 && qAlpha(got) == qAlpha(want);
+    };
     const QImage up = image(ovGlobalToolbox::changeBrightnessLinear(src, 135));
     EXPECT_EQ(up.pixel(0, 0), qRgba(145, 255, 255, 255));
     EXPECT_EQ(qAlpha(up.pixel(1, 0)), 0);
+    EXPECT_TRUE(near(up.pixel(2, 0), qRgba(235, 195, 255, 128))) << std::hex << up.pixel(2, 0);
     const QImage down = image(ovGlobalToolbox::changeBrightnessLinear(src, -50));
     EXPECT_EQ(down.pixel(0, 0), qRgba(0, 150, 200, 255));
+    EXPECT_TRUE(near(down.pixel(2, 0), qRgba(50, 10, 150, 128))) << std::hex << down.pixel(2, 0);
     EXPECT_TRUE(ovGlobalToolbox::changeBrightnessLinear(QImage(), 10).isNull());
 }
 
