@@ -1,4 +1,5 @@
 #include "bqSpiffyPopup.h"
+#include "ControlAccessibility.h"
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -18,6 +19,7 @@ QString shownText(QString text) {
 
 bqSpiffyPopup::bqSpiffyPopup(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::NoFocus);
+    ControlAccessibility::install();
     connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT Change(); });
 }
 

@@ -1,0 +1,39 @@
+#include "SpiffyPopupAccessible.h"
+#include "bqSpiffyPopup.h"
+
+SpiffyPopupAccessible::SpiffyPopupAccessible(bqSpiffyPopup* popup)
+    : QAccessibleWidget(popup, QAccessible::ComboBox) {}
+
+bqSpiffyPopup* SpiffyPopupAccessible::popup() const {
+    return static_cast<bqSpiffyPopup*>(widget());
+}
+
+QString SpiffyPopupAccessible::text(QAccessible::Text t) const {
+    switch (t) {
+    case QAccessible::Name: {
+        const QString label = widget()->accessibleName();
+        return label.isEmpty() ? popup()->Text() : label;
+    }
+    case QAccessible::Value:
+        return popup()->Text();
+    default:
+        return QAccessibleWidget::text(t);
+    }
+}
+
+QStringList SpiffyPopupAccessible::actionNames() const {
+    QStringList names;
+    if (widget()->isEnabled())
+        names << showMenuAction() << pressAction();
+    return names + QAccessibleWidget::actionNames();
+}
+
+void SpiffyPopupAccessible::doAction(const QString& action) {
+    if (!widget()->isEnabled())
+        return;
+    // A click opens the list of rows, whichever of the two the reader asks for.
+    if (action == showMenuAction() || action == pressAction())
+        popup()->showPopup();
+    else
+        QAccessibleWidget::doAction(action);
+}
