@@ -12,10 +12,11 @@ QString SpiffyPopupAccessible::text(QAccessible::Text t) const {
     switch (t) {
     case QAccessible::Name: {
         const QString label = widget()->accessibleName();
-        return label.isEmpty() ? popup()->Text() : label;
+        return label.isEmpty() ? popup()->currentText() : label;
     }
     case QAccessible::Value:
-        return popup()->Text();
+        // As shown: a reader says what a sighted user sees.
+        return popup()->currentText();
     default:
         return QAccessibleWidget::text(t);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The accessible face of a pop-up: a combo box named by its owner's label (the selected row
-// when there is none) whose value is the selected row's exact text. The change of selection
-// is announced by the combo box itself.
+// when there is none) whose value is the selected row's text as shown. The combo box itself
+// announces every change of selection.
 #include <QAccessibleWidget>
 
 class bqSpiffyPopup;
