@@ -17,6 +17,12 @@ QString SpiffyPopupAccessible::text(QAccessible::Text t) const {
     case QAccessible::Value:
         // As shown: a reader says what a sighted user sees.
         return popup()->currentText();
+    case QAccessible::Description: {
+        // The desktop's bridge passes no value text of a combo box on, so the selection is the
+        // description too.
+        const QString own = widget()->accessibleDescription();
+        return own.isEmpty() ? popup()->currentText() : own;
+    }
     default:
         return QAccessibleWidget::text(t);
     }

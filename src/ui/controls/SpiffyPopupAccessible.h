@@ -1,7 +1,7 @@
 #pragma once
 // The accessible face of a pop-up: a combo box named by its owner's label (the selected row
-// when there is none) whose value is the selected row's text as shown. The combo box itself
-// announces every change of selection.
+// when there is none) whose value and description are the selected row's text as shown. The
+// combo box itself announces a change of value, the popup the change of description.
 #include <QAccessibleWidget>
 
 class bqSpiffyPopup;

@@ -20,7 +20,10 @@ QString shownText(QString text) {
 bqSpiffyPopup::bqSpiffyPopup(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::NoFocus);
     ControlAccessibility::install();
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT Change(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        ControlAccessibility::notify(this, QAccessible::DescriptionChanged);
+        Q_EMIT Change();
+    });
 }
 
 void bqSpiffyPopup::AddRow(const QString& text) {

@@ -367,10 +367,13 @@ TEST_F(ControlAccessibility, PopupReportsItsSelection) {
         s.change();
         EXPECT_EQ(AccessibilityRecorder::text(popup, QAccessible::Value), QString(s.value))
             << s.what;
+        EXPECT_EQ(AccessibilityRecorder::text(popup, QAccessible::Description), QString(s.value))
+            << s.what;
         EXPECT_EQ(AccessibilityRecorder::text(popup, QAccessible::Name), "Root") << s.what;
         const auto changes = reader.eventsOf(popup, QAccessible::ValueChanged);
         ASSERT_EQ(changes.size(), 1) << s.what;
         EXPECT_EQ(changes[0].value.toString(), QString(s.value)) << s.what;
+        EXPECT_EQ(reader.eventsOf(popup, QAccessible::DescriptionChanged).size(), 1) << s.what;
     }
 }
 
