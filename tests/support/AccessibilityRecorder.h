@@ -3,6 +3,7 @@
 // technology, in order; reads an object's accessible texts and runs its actions as a screen
 // reader would.
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -58,10 +59,12 @@ public:
                     out << n;
         return out;
     }
+    // Runs the action and lets the event loop carry it out.
     static void act(QObject* o, const QString& action) {
         if (QAccessibleInterface* i = of(o))
             if (QAccessibleActionInterface* a = i->actionInterface())
                 a->doAction(action);
+        QCoreApplication::sendPostedEvents();
     }
 
     QList<Event> events;

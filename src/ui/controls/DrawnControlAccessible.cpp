@@ -48,10 +48,21 @@ void DrawnControlAccessible::doAction(const QString& action) {
     // A disabled button takes no click, so it takes no press either.
     if (!widget()->isEnabled())
         return;
-    if (action == pressAction() && spec.press)
-        spec.press();
-    else if (action == toggleAction() && spec.toggle)
-        spec.toggle();
-    else
-        QAccessibleWidget::doAction(action);
+    std::function<void()> run;
+    if (action == pressAction())
+        run = spec.press;
+    else if (action == toggleAction())
+        run = spec.toggle;
+    if (!run)
+        return QAccessibleWidget::doAction(action);
+    // Like a click, the press runs from the event loop: a menu or dialog it opens must not hold
+    // up the reader's call, and the button may be gone by the time it returns.
+    QWidget* w = widget();
+    QMetaObject::invokeMethod(
+        w,
+        [w, run] {
+            if (w->isEnabled())
+                run();
+        },
+        Qt::QueuedConnection);
 }

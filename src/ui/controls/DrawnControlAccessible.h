@@ -1,7 +1,8 @@
 #pragma once
 // The accessible face of a drawn control: a role, the name it has when its owner gives none
 // and, for buttons, a press action that does what a completed click does and, where the button
-// has a second switch, a toggle action. A disabled control offers no action.
+// has a second switch, a toggle action. Actions run from the event loop, as clicks do; a
+// disabled control offers none.
 #include <QAccessibleWidget>
 #include <functional>
 #include <optional>

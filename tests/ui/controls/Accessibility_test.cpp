@@ -6,6 +6,7 @@
 #include "ControlsTestSupport.h"
 #include "MetalListBox.h"
 #include "PlasticButtonClass.h"
+#include "PlayPauseButton.h"
 #include "StripeHeader.h"
 #include "bqSpiffyPopup.h"
 #include "ovHelpBook.h"
@@ -17,6 +18,7 @@
 #include "support/AccessibilityRecorder.h"
 #include <QAbstractItemView>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 
 using namespace controls_test;
@@ -429,4 +431,50 @@ TEST_F(ControlAccessibility, ListRowsReadAndSelectLikeClicks) {
     ASSERT_NE(row, nullptr);
     row->doAction(kToggle);
     EXPECT_EQ(list->ListIndex(), 1);
+}
+
+TEST_F(ControlAccessibility, PressRunsFromTheEventLoopOnlyOnAButtonStillThere) {
+    QStringList log;
+    auto* kept = new ovInversionButton;
+    logSignal(kept, &ovInversionButton::Action, &log, "kept");
+    show(kept, {35, 25});
+    auto* disabled = new ovInversionButton;
+    logSignal(disabled, &ovInversionButton::Action, &log, "disabled");
+    show(disabled, {35, 25});
+    auto* gone = new ovInversionButton;
+    logSignal(gone, &ovInversionButton::Action, &log, "gone");
+    show(gone, {35, 25});
+
+    for (QWidget* b : {static_cast<QWidget*>(kept), static_cast<QWidget*>(disabled),
+                       static_cast<QWidget*>(gone)})
+        AccessibilityRecorder::of(b)->actionInterface()->doAction(kPress);
+    // The reader's call returns before the press is carried out.
+    EXPECT_EQ(log, QStringList());
+    disabled->setEnabled(false);
+    delete gone;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(log, QStringList{"kept"});
+}
+
+TEST_F(ControlAccessibility, ToolbarPlayPauseButtonReadsItsFaceAndPresses) {
+    auto* bar = new QToolBar;
+    auto* play = new PlayPauseButton(bar);
+    bar->addAction(play);
+    show(bar, {200, 40});
+    int triggered = 0;
+    QObject::connect(play, &QAction::triggered, [&triggered] { ++triggered; });
+    QWidget* item = bar->widgetForAction(play);
+    ASSERT_NE(item, nullptr);
+
+    EXPECT_EQ(AccessibilityRecorder::of(item)->role(), QAccessible::Button);
+    EXPECT_EQ(AccessibilityRecorder::text(item, QAccessible::Name), "Play");
+    AccessibilityRecorder::act(item, kPress);
+    // The toolbar's button shows itself pressed a moment first, then clicks.
+    EXPECT_TRUE(QTest::qWaitFor([&triggered] { return triggered > 0; }, 10000));
+    EXPECT_EQ(triggered, 1);
+
+    reader.events.clear();
+    play->setPlaying(true);
+    EXPECT_EQ(AccessibilityRecorder::text(item, QAccessible::Name), "Pause");
+    EXPECT_FALSE(reader.eventsOf(item, QAccessible::NameChanged).isEmpty());
 }
