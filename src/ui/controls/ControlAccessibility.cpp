@@ -103,4 +103,13 @@ void notify(QObject* o, QAccessible::Event e) {
     QAccessible::updateAccessibility(&event);
 }
 
+void notifyChecked(QObject* o) {
+    if (!o || !QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(o, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace ControlAccessibility

@@ -13,5 +13,7 @@ void install();
 
 // Tells assistive technology that something it reads of o changed; nothing while none listens.
 void notify(QObject* o, QAccessible::Event e);
+// The same for a button that went lit or dark.
+void notifyChecked(QObject* o);
 
 } // namespace ControlAccessibility

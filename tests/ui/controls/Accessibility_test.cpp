@@ -414,6 +414,8 @@ TEST_F(ControlAccessibility, TextsFollowTheControlsState) {
     EXPECT_FALSE(AccessibilityRecorder::of(info)->state().checked);
     info->setLit(true);
     EXPECT_TRUE(AccessibilityRecorder::of(info)->state().checked);
+    info->setLit(true);
+    EXPECT_EQ(reader.eventsOf(info, QAccessible::StateChanged).size(), 1);
 
     plastic->setCaption("Stop");
     EXPECT_EQ(AccessibilityRecorder::text(plastic, QAccessible::Name), "Stop");
