@@ -9,6 +9,7 @@
 #include "infoWin.h"
 #include "ovChordTypeMenu.h"
 #include "ovGlobalToolbox_images.h"
+#include "ovGlobalToolbox_pitch.h"
 #include "ovGlobalToolbox_windows.h"
 #include "ovInfoButton.h"
 #include "ovInversionButton.h"
@@ -88,6 +89,7 @@ void MainWindow::createControls() {
     m_thenote = place(new bqSpiffyPopup, 4, 4, 85, 20, LockLeft);
     m_thenote->setObjectName(QStringLiteral("thenote"));
     m_thenote->setFont(system13);
+    m_thenote->setAccessibleName(QStringLiteral("Root"));
     for (const char* root :
          {"C", "Db/C#", "D", "Eb/D#", "E", "F", "Gb/F#", "G", "Ab/G#", "A", "Bb/A#", "B"})
         m_thenote->AddRow(QLatin1String(root));
@@ -97,6 +99,7 @@ void MainWindow::createControls() {
     m_thekind = place(new ovChordTypeMenu, 97, 4, 182, 20, LockLeft);
     m_thekind->setObjectName(QStringLiteral("thekind"));
     m_thekind->setFont(system13);
+    m_thekind->setAccessibleName(QStringLiteral("Chord type"));
     m_thekind->initialSetting = 0;
     m_thekind->useInitialSetting = true;
     m_thekind->Open();
@@ -223,6 +226,8 @@ void MainWindow::updateActiveChord() {
 void MainWindow::showActiveChord() {
     if (!activeChord)
         return;
+    m_kk->chordName = ovGlobalToolbox::normalRootName(activeChord->getRoot()) + QLatin1Char(' ') +
+                      activeChord->getType();
     m_kk->ShowNotes(activeChord->getNotesArray(), true);
     updateInversionButtons();
     m_octscroll->setHighlight(activeChord->getOctave());

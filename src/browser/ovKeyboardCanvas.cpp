@@ -1,5 +1,7 @@
 #include "ovKeyboardCanvas.h"
+#include "BrowserAccessibility.h"
 #include "ovGlobalToolbox_pitch.h"
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -17,6 +19,7 @@ constexpr SizeGeometry kSizes[3] = {{20, 6, 6, 54}, {25, 7, 8, 63}, {33, 10, 10,
 ovKeyboardCanvas::ovKeyboardCanvas(QWidget* parent) : QWidget(parent) {
     // Keys belong to the window's shortcuts, never to the keyboard.
     setFocusPolicy(Qt::NoFocus);
+    BrowserAccessibility::install();
     buildGeometry();
     for (int k = 1; k <= kKeys; ++k)
         sequenceStates[k] = QStringLiteral("0");
@@ -74,6 +77,7 @@ void ovKeyboardCanvas::ShowNotes(const ovNoteList& notes, bool clearFirst) {
         sequenceStates[k] = n->isRequired() ? QStringLiteral("1") : QStringLiteral("-1");
     }
     update();
+    announce();
 }
 
 void ovKeyboardCanvas::toggleNotes(const ovNoteList& notes) {
@@ -92,6 +96,34 @@ void ovKeyboardCanvas::toggleNotes(const ovNoteList& notes) {
         }
     }
     update();
+    announce();
+}
+
+QString ovKeyboardCanvas::shownNotes() const {
+    QStringList names;
+    for (int k = 1; k <= kKeys; ++k) {
+        if (sequenceStates[k] == QLatin1String("1"))
+            names << sequenceText[k];
+        else if (sequenceStates[k] == QLatin1String("-1"))
+            names << QLatin1Char('(') + sequenceText[k] + QLatin1Char(')');
+    }
+    return names.isEmpty() ? QStringLiteral("No notes") : names.join(QLatin1String(", "));
+}
+
+QString ovKeyboardCanvas::accessibleSummary() const {
+    return chordName.isEmpty() ? shownNotes() : chordName + QLatin1String(": ") + shownNotes();
+}
+
+void ovKeyboardCanvas::announce() {
+    const QString now = accessibleSummary();
+    if (now == announced)
+        return;
+    announced = now;
+    if (!QAccessible::isActive())
+        return;
+    // Readers hear of value changes only for numbers, so the description carries the news.
+    QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
 }
 
 QString ovKeyboardCanvas::generateSignature() const {

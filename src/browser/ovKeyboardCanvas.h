@@ -31,6 +31,14 @@ public:
     PictureSet darkbn, darkboh, darkbrh, darkwn, darkwoh, darkwrh;
     PictureSet normalbn, normalboh, normalbrh, normalwn, normalwoh, normalwrh;
 
+    // What the chord shown is called ("C Major"); its owner sets it before showing the notes.
+    QString chordName;
+    // The lit keys' labels from left to right, optional tones in parentheses: "C, E, (G)";
+    // "No notes" when no key is lit.
+    QString shownNotes() const;
+    // What assistive technology reads: "C Major: C, E, G", or the notes alone without a name.
+    QString accessibleSummary() const;
+
     // The size in use; set by every redraw from the control's height, read by the hit test.
     int size = 0;
 
@@ -72,6 +80,9 @@ protected:
 private:
     void buildGeometry();
     const QImage& pictureFor(int key) const;
+    // Tells assistive technology when the summary changed.
+    void announce();
 
     bool pressing = false;
+    QString announced;
 };

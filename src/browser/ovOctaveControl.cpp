@@ -1,6 +1,8 @@
 #include "ovOctaveControl.h"
+#include "BrowserAccessibility.h"
 #include "Catalogue.h"
 #include "ovGlobalToolbox_windows.h"
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,6 +18,7 @@ QImage masked(Catalogue::Picture (*face)(), Catalogue::Picture (*mask)()) {
 
 ovOctaveControl::ovOctaveControl(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
+    BrowserAccessibility::install();
     // The masks are the pictures' own shape; applying them once serves every later paint.
     background = masked(&Catalogue::octavebgpic, &Catalogue::octavebgmask);
     keys = masked(&Catalogue::octavekeyspic, &Catalogue::octavekeysmask);
@@ -34,23 +37,29 @@ ovOctaveControl::ovOctaveControl(QWidget* parent) : QWidget(parent) {
 }
 
 void ovOctaveControl::setHighlight(int start) {
+    const int before = highlightStart;
     highlightStart = start;
     if (start + highlightRange > kCells)
         highlightStart = kCells - highlightRange;
     else if (start < 0)
         highlightStart = 0;
     update();
+    if (highlightStart != before && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, highlightStart);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ovOctaveControl::moveTo(int start) {
+    setHighlight(start);
+    Q_EMIT changedSelection();
 }
 
 void ovOctaveControl::clickAt(int x, int y) {
     if (!(x >= 1 && x < width() - 6 && y > 0 && y < height()))
         return;
     const int cell = (x - kFirstCellX) / kCellWidth; // truncated toward zero: x 1..3 is cell 0
-    if (cell < highlightStart)
-        setHighlight(cell);
-    else
-        setHighlight(cell - highlightRange + 1);
-    Q_EMIT changedSelection();
+    moveTo(cell < highlightStart ? cell : cell - highlightRange + 1);
 }
 
 void ovOctaveControl::redraw(QPainter& g) {

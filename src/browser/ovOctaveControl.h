@@ -18,8 +18,11 @@ public:
     QImage tiledHighlight;
     int highlightStart = 0;
 
-    // Clamps the start to 0..kCells - highlightRange and redraws; raises nothing.
+    // Clamps the start to 0..kCells - highlightRange and redraws; raises nothing, but tells
+    // assistive technology of a new start.
     void setHighlight(int start);
+    // What a click does once it has chosen the start: setHighlight, then changedSelection.
+    void moveTo(int start);
     int getStart() const { return highlightStart; }
     // What a release at (x, y) does: moves the run and raises changedSelection, or nothing.
     void clickAt(int x, int y);

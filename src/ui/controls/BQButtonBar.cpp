@@ -1,8 +1,11 @@
 #include "BQButtonBar.h"
+#include "ControlAccessibility.h"
 #include "ControlPictures.h"
 #include <QPainter>
 
-BQButtonBar::BQButtonBar(QWidget* parent) : QWidget(parent) {}
+BQButtonBar::BQButtonBar(QWidget* parent) : QWidget(parent) {
+    ControlAccessibility::install();
+}
 
 void BQButtonBar::paintEvent(QPaintEvent*) {
     QPainter p(this);

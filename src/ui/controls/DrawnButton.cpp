@@ -1,10 +1,12 @@
 #include "DrawnButton.h"
+#include "ControlAccessibility.h"
 #include <QMouseEvent>
 #include <QPainter>
 
 DrawnButton::DrawnButton(QWidget* parent) : QWidget(parent) {
     // The windows handle every key themselves; a drawn button never takes the focus.
     setFocusPolicy(Qt::NoFocus);
+    ControlAccessibility::install();
 }
 
 bool DrawnButton::strictlyInside(const QPoint& p, const QSize& size) {

@@ -16,6 +16,10 @@ public:
     QPixmap shownFace() const { return face(pressedFace); }
     bool showsPressedFace() const { return pressedFace; }
 
+    // What a completed click in the middle of the button does, without the mouse; the
+    // accessibility press action runs it.
+    virtual void click() = 0;
+
     // 0 < x < width and 0 < y < height.
     static bool strictlyInside(const QPoint& p, const QSize& size);
     // 0 <= x <= width and 0 <= y <= height: the edges count as inside.

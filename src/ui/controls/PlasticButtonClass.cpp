@@ -1,4 +1,5 @@
 #include "PlasticButtonClass.h"
+#include "ControlAccessibility.h"
 #include "ControlArt.h"
 #include "ControlFont.h"
 #include "ControlPictures.h"
@@ -15,6 +16,7 @@ constexpr int kSliceWidth = 5;
 
 PlasticButtonClass::PlasticButtonClass(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
+    ControlAccessibility::install();
 }
 
 bool PlasticButtonClass::isInside(int x, int y) const {
@@ -94,6 +96,7 @@ void PlasticButtonClass::Disable() {
 void PlasticButtonClass::setCaption(const QString& text) {
     Caption = text;
     DrawButton();
+    ControlAccessibility::notify(this, QAccessible::NameChanged);
 }
 
 void PlasticButtonClass::showEvent(QShowEvent* e) {

@@ -7,6 +7,13 @@ void PressReportingButton::redraw() {
     showFace(false);
 }
 
+void PressReportingButton::click() {
+    showFace(true);
+    Q_EMIT MouseDown();
+    redraw();
+    releasedAt(rect().center());
+}
+
 void PressReportingButton::mousePressEvent(QMouseEvent* e) {
     if (!isClick(e))
         return e->ignore();

@@ -10,6 +10,8 @@ public:
 
     // Shows the resting face.
     void redraw();
+    // A press and a release at the button's centre.
+    void click() override;
 
 Q_SIGNALS:
     void MouseDown();

@@ -1,4 +1,5 @@
 #include "StripeHeader.h"
+#include "ControlAccessibility.h"
 #include "ControlFont.h"
 #include "ControlPictures.h"
 #include "ovPrefsLayer.h"
@@ -16,7 +17,9 @@ QFont captionFont() {
 }
 } // namespace
 
-StripeHeader::StripeHeader(QWidget* parent) : QWidget(parent) {}
+StripeHeader::StripeHeader(QWidget* parent) : QWidget(parent) {
+    ControlAccessibility::install();
+}
 
 QPixmap StripeHeader::stripeFor(int keycolor) {
     switch (keycolor) {

@@ -1,4 +1,5 @@
 #include "bqSpiffyPopup.h"
+#include "ControlAccessibility.h"
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -18,7 +19,11 @@ QString shownText(QString text) {
 
 bqSpiffyPopup::bqSpiffyPopup(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT Change(); });
+    ControlAccessibility::install();
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        ControlAccessibility::notify(this, QAccessible::DescriptionChanged);
+        Q_EMIT Change();
+    });
 }
 
 void bqSpiffyPopup::AddRow(const QString& text) {

@@ -1,4 +1,5 @@
 #include "ovHelpButton.h"
+#include "ControlAccessibility.h"
 #include "ControlFont.h"
 #include "ovHelpBook.h"
 #include <QMouseEvent>
@@ -29,6 +30,12 @@ FaceColours coloursFor(ovHelpButton::DrawState s) {
 
 ovHelpButton::ovHelpButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
+    ControlAccessibility::install();
+}
+
+void ovHelpButton::click() {
+    ovHelpBook::openTopic(topicAnchor);
+    Q_EMIT Action();
 }
 
 bool ovHelpButton::onFace(const QPoint& p) const {
@@ -95,7 +102,6 @@ void ovHelpButton::mouseReleaseEvent(QMouseEvent* e) {
     if (!pressed)
         return;
     pressed = false;
-    ovHelpBook::openTopic(topicAnchor);
-    Q_EMIT Action();
+    click();
     update();
 }

@@ -23,6 +23,8 @@ public:
     // Inactive while the window is in the background, else pressed or active.
     DrawState drawState() const;
     DrawState previousState() const { return lastDrawn; }
+    // What a completed click does: opens the help topic, then raises Action.
+    void click();
 
 Q_SIGNALS:
     // A completed click, after the help topic was asked for.

@@ -1,4 +1,5 @@
 #include "ovInfoButton.h"
+#include "ControlAccessibility.h"
 #include "ControlArt.h"
 #include "ControlPictures.h"
 
@@ -7,8 +8,11 @@ using namespace ControlPictures;
 ovInfoButton::ovInfoButton(QWidget* parent) : PressReportingButton(parent) {}
 
 void ovInfoButton::setLit(bool b) {
+    const bool changed = isLit != b;
     isLit = b;
     redraw();
+    if (changed)
+        ControlAccessibility::notifyChecked(this);
 }
 
 QPixmap ovInfoButton::face(bool pressed) const {

@@ -25,6 +25,11 @@ QPoint ovInversionButton::faceOrigin(bool) const {
     return (pointingLeft && ControlArt::isLeopard()) ? QPoint(1, 0) : QPoint(0, 0);
 }
 
+void ovInversionButton::click() {
+    Q_EMIT Action();
+    showFace(false);
+}
+
 void ovInversionButton::mousePressEvent(QMouseEvent* e) {
     if (!isClick(e))
         return e->ignore();

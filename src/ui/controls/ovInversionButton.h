@@ -11,6 +11,9 @@ public:
     // True draws the left arrow; set by the window's layout.
     bool pointingLeft = false;
 
+    // Action, as a press and release on the button raise it.
+    void click() override;
+
 Q_SIGNALS:
     // A press released inside the button or on its edge, while the pressed face still shows.
     void Action();

@@ -1,4 +1,5 @@
 #include "ovLittlePlayButton.h"
+#include "ControlAccessibility.h"
 #include "ControlArt.h"
 #include "ControlPictures.h"
 #include <QMouseEvent>
@@ -8,11 +9,36 @@ using namespace ControlPictures;
 
 ovLittlePlayButton::ovLittlePlayButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
+    ControlAccessibility::install();
 }
 
 void ovLittlePlayButton::update() {
     pressedHalf = None;
     QWidget::update();
+    // The name says Play or Pause, the description the loop switch.
+    if (isPlaying != announcedPlaying) {
+        announcedPlaying = isPlaying;
+        ControlAccessibility::notify(this, QAccessible::NameChanged);
+    }
+    if (isLooped != announcedLooped) {
+        announcedLooped = isLooped;
+        ControlAccessibility::notify(this, QAccessible::DescriptionChanged);
+    }
+}
+
+void ovLittlePlayButton::clickLoop() {
+    isLooped = !isLooped;
+    Q_EMIT LoopChanged(isLooped);
+    update();
+}
+
+void ovLittlePlayButton::clickPlay() {
+    isPlaying = !isPlaying;
+    if (isPlaying)
+        Q_EMIT PlayPressed();
+    else
+        Q_EMIT PausePressed();
+    update();
 }
 
 QPixmap ovLittlePlayButton::loopFace() const {
@@ -46,15 +72,8 @@ void ovLittlePlayButton::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return e->ignore();
     // Only x decides, also for a release outside the button.
-    if (e->position().toPoint().x() < kSplitX) {
-        isLooped = !isLooped;
-        Q_EMIT LoopChanged(isLooped);
-    } else {
-        isPlaying = !isPlaying;
-        if (isPlaying)
-            Q_EMIT PlayPressed();
-        else
-            Q_EMIT PausePressed();
-    }
-    update();
+    if (e->position().toPoint().x() < kSplitX)
+        clickLoop();
+    else
+        clickPlay();
 }

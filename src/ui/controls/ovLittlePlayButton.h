@@ -16,9 +16,14 @@ public:
     // Columns left of this belong to the loop half.
     static constexpr int kSplitX = 31;
 
-    // Shows both halves in their normal faces for the current switches.
+    // Shows both halves in their normal faces for the current switches, and tells assistive
+    // technology when a switch changed.
     using QWidget::update;
     void update();
+
+    // What a release over each half does, without the mouse.
+    void clickLoop();
+    void clickPlay();
 
     // The face each half shows now (the pressed face of the half held down, if any).
     QPixmap loopFace() const;
@@ -37,4 +42,6 @@ protected:
 private:
     enum Half { None, Loop, Play };
     Half pressedHalf = None;
+    bool announcedPlaying = false;
+    bool announcedLooped = false;
 };
