@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -149,7 +150,7 @@ void bqSpiffyWindow::setToolbar(QWidget* toolbar) {
     if (m_toolbar) {
         m_toolbar->setParent(this);
         m_toolbar->ensurePolished();
-        m_toolbarHeight = m_toolbar->sizeHint().height();
+        m_toolbarHeight = std::max({0, m_toolbar->sizeHint().height(), m_toolbar->minimumHeight()});
         m_toolbar->show();
     }
     resize(width(), contentHeight + barHeight());
