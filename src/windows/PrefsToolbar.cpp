@@ -56,10 +56,6 @@ void PrefsToolbar::selectItemWithPane(const QString& pane) {
             b->setChecked(true);
 }
 
-PrefsToolbarButton* PrefsToolbar::pushedItem() const {
-    return qobject_cast<PrefsToolbarButton*>(group->checkedAction());
-}
-
 void PrefsToolbar::Action(PrefsToolbarButton* item) {
     newPrefs* prefs = newPrefs::existing();
     if (!item || !prefs || window() != prefs)

@@ -29,8 +29,6 @@ public:
     PrefsToolbarButton* item(int index) const;
     // Pushes the button of that pane; never releases one by itself (the group does).
     void selectItemWithPane(const QString& pane);
-    // The pushed button, or null.
-    PrefsToolbarButton* pushedItem() const;
 
     // A click on a button: switches the preferences window that holds this toolbar.
     void Action(PrefsToolbarButton* item);

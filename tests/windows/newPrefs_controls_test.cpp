@@ -283,6 +283,28 @@ TEST_F(PrefsTest, TheOpenBrowserFollowsSizeColourInstrumentAndSpelling) {
     EXPECT_EQ(stored("spellsimple"), QStringLiteral("false"));
 }
 
+TEST_F(PrefsTest, TheBoxesThatConcernTheBrowserMakeItReloadItsSettings) {
+    MainWindow* browser = MainWindow::instance();
+    prefs();
+    control<QCheckBox>("doListenMidi")->click();
+    struct Case {
+        const char* control;
+        bool reloads;
+    };
+    // A reload shows as the browser taking up an instrument stored behind its back.
+    const Case cases[] = {{"acceptasroot", true}, {"thenplay", true},       {"usesimple", true},
+                          {"usestrict", true},    {"playInReverse", false}, {"doListenMidi", false},
+                          {"upcheck", false}};
+    int instrument = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        const int before = browser->player()->Instrument();
+        ovPrefsLayer::setPrefInteger(QStringLiteral("instrument"), ++instrument);
+        control<QAbstractButton>(c.control)->click();
+        EXPECT_EQ(browser->player()->Instrument(), c.reloads ? instrument : before);
+    }
+}
+
 TEST_F(PrefsTest, WithoutABrowserChangesAreStoredAndNoBrowserIsOpened) {
     prefs();
     control<bqSpiffyPopup>("keysize")->setListIndex(2);

@@ -69,7 +69,6 @@ public:
     // A window toolbar: laid out across the window below the menu bar, outside the content
     // area, whose size stays as it is. Taken over by the window; its height is taken once.
     void setToolbar(QWidget* toolbar);
-    QWidget* toolbarWidget() const { return m_toolbar; }
 
     // While an animated resize runs, the frame it ends at (content coordinates): Left, Top,
     // Width and Height report it instead of the frame being drawn. Cleared when it ends.
