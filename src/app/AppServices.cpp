@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "IpodLink.h"
 #include "MenuBar2.h"
+#include "PrefsLink.h"
 #include "WelcomeLink.h"
 #include "ovWindowList.h"
 #include "platform/MessageHook.h"
@@ -79,4 +80,5 @@ void AppServices::installAll() {
     BrowserLink::install();
     WelcomeLink::install();
     IpodLink::install();
+    PrefsLink::install();
 }
