@@ -5,6 +5,7 @@
 #include "DBCModule.h"
 #include "FileDialogs.h"
 #include "MenuBar2.h"
+#include "ToolsLink.h"
 #include "ovWindowList.h"
 #include "platform/MessageHook.h"
 #include <QFileDialog>
@@ -75,4 +76,5 @@ void AppServices::installAll() {
     ovFileDialogs::install(std::move(dialogs));
 
     BrowserLink::install();
+    ToolsLink::install();
 }
