@@ -1,7 +1,8 @@
 #include "ToolsLink.h"
 #include "AppHooks.h"
-#include "platform/Exceptions.h"
+#include "metronome.h"
 #include "reverseLookup.h"
+#include "tempoFinder.h"
 
 namespace ToolsLink {
 
@@ -15,6 +16,8 @@ void install() {
             return nullptr;
         return window->getResult(index);
     };
+    hooks.showMetronome = [] { metronome::instance()->Show(); };
+    hooks.showTempoFinder = [] { tempoFinder::instance()->Show(); };
 }
 
 } // namespace ToolsLink
