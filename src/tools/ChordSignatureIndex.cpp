@@ -8,13 +8,20 @@ ChordSignatureIndex::ChordSignatureIndex(const QStringList& types) : myTypes(typ
     for (int root = 1; root <= 12; ++root)
         for (const QString& type : types)
             myEntries.append({root, type, ovChord(root, type, 0, 4).getSignature()});
+    for (qsizetype i = 0; i < myEntries.size(); ++i)
+        myBySignature[myEntries[i].signature].append(i);
 }
 
 const ChordSignatureIndex& ChordSignatureIndex::current() {
     static std::optional<ChordSignatureIndex> index;
+    // The catalogue's own list as last seen: while it is the same list, nothing is compared.
+    static QStringList seen;
     const QStringList& types = ovChordTypeConstants::allTypes();
+    if (index && seen.constData() == types.constData() && seen.size() == types.size())
+        return *index;
     if (!index || index->types() != types)
         index.emplace(types);
+    seen = types;
     return *index;
 }
 
@@ -24,8 +31,11 @@ ChordSignatureIndex::matches(const QString& signature) const {
     // A chord without tones has the empty signature, but nothing marked finds nothing.
     if (signature.isEmpty())
         return found;
-    for (const Entry& e : myEntries)
-        if (e.signature == signature)
-            found.append(&e);
+    const auto it = myBySignature.constFind(signature);
+    if (it == myBySignature.constEnd())
+        return found;
+    found.reserve(it->size());
+    for (qsizetype i : *it)
+        found.append(&myEntries[i]);
     return found;
 }

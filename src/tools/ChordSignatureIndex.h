@@ -1,8 +1,9 @@
 #pragma once
 // Every catalogued chord type on every root (root position, octave 4) with the pitch-class
 // signature of its tones, optional tones included, in lookup order: roots C to B, and within a
-// root the catalogue's order. Made once for a catalogue and kept, so that a lookup compares
-// texts instead of building 432 chords.
+// root the catalogue's order. Made once for a catalogue and kept, so that a lookup finds its
+// chords by the signature's text instead of building 432 chords each time.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,4 +31,6 @@ public:
 private:
     QStringList myTypes;
     QList<Entry> myEntries;
+    // Positions in myEntries by signature, ascending.
+    QHash<QString, QList<qsizetype>> myBySignature;
 };

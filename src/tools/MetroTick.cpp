@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #endif
 
@@ -36,6 +38,11 @@ void MetroTick::loop(double bpm) {
 #ifdef __linux__
     // The kernel may otherwise let a timed wait run up to 50 µs late, which is audible jitter.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    // Where the user may, the click is woken ahead of ordinary work (a busy machine would
+    // otherwise delay it by milliseconds); without the right the thread simply stays as it is.
+    sched_param lowest{};
+    lowest.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &lowest);
 #endif
     const auto isStopped = [this] { return stopped.load(std::memory_order_acquire); };
     if (!(bpm > 0)) {

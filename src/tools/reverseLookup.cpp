@@ -120,17 +120,21 @@ ovChordPtr reverseLookup::getResult(int index) const {
 
 void reverseLookup::clearResults() {
     results.clear();
-    m_resultlist->clear();
+    // Emptying an empty list still resets its model and view, the most of a lookup's time.
+    if (m_resultlist->count() > 0)
+        m_resultlist->clear();
 }
 
 void reverseLookup::performLookup() {
     clearResults();
     const QString sig = m_chooseyBoard->generateSignature();
+    QStringList rows;
     for (const ChordSignatureIndex::Entry* e : ChordSignatureIndex::current().matches(sig)) {
         results.append(std::make_shared<ovChord>(e->root, e->type, 0, 4));
-        m_resultlist->addItem(ovGlobalToolbox::normalRootName(e->root) + QLatin1Char(' ') +
-                              e->type);
+        rows << ovGlobalToolbox::normalRootName(e->root) + QLatin1Char(' ') + e->type;
     }
+    if (!rows.isEmpty())
+        m_resultlist->addItems(rows);
 }
 
 void reverseLookup::toggleKey(int key) {
