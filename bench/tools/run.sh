@@ -5,6 +5,7 @@
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 if [ ! -d "$here/tonal/node_modules/tonal" ]; then
+    command -v npm >/dev/null || { echo "bench/tools: npm is needed to install the peer" >&2; exit 1; }
     (cd "$here/tonal" && npm install --no-audit --no-fund --silent)
 fi
 build=$("$here/../build-release.sh" bench_lookup bench_metronome)

@@ -4,6 +4,7 @@
 #include "MetroTick.h"
 #include "ToolTexts.h"
 #include "platform/NumberText.h"
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -48,6 +49,9 @@ metronome::metronome()
     setContentMaximumSize(236, 63);
     setZoomIcon(false);
     createControls();
+    // Windows still open at quit are never closed; the thread must not click on into the
+    // program's teardown.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_mt->join(); });
 }
 
 metronome::~metronome() = default;
