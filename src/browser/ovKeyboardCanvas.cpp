@@ -99,7 +99,8 @@ QString ovKeyboardCanvas::generateSignature() const {
     QString sig;
     sig.reserve(30);
     for (int k = 1; k <= 12; ++k) {
-        if (sequenceStates[k] != QLatin1String("1"))
+        const QString& state = sequenceStates[k];
+        if (state.size() != 1 || state[0] != QLatin1Char('1'))
             continue;
         if (!sig.isEmpty())
             sig += QLatin1Char('|');

@@ -8,8 +8,9 @@ ChordSignatureIndex::ChordSignatureIndex(const QStringList& types) : myTypes(typ
     for (int root = 1; root <= 12; ++root)
         for (const QString& type : types)
             myEntries.append({root, type, ovChord(root, type, 0, 4).getSignature()});
-    for (qsizetype i = 0; i < myEntries.size(); ++i)
-        myBySignature[myEntries[i].signature].append(i);
+    // myEntries no longer changes, so pointers into it stay valid.
+    for (const Entry& e : myEntries)
+        myBySignature[e.signature].append(&e);
 }
 
 const ChordSignatureIndex& ChordSignatureIndex::current() {
@@ -25,17 +26,12 @@ const ChordSignatureIndex& ChordSignatureIndex::current() {
     return *index;
 }
 
-QList<const ChordSignatureIndex::Entry*>
+const QList<const ChordSignatureIndex::Entry*>&
 ChordSignatureIndex::matches(const QString& signature) const {
-    QList<const Entry*> found;
+    static const QList<const Entry*> none;
     // A chord without tones has the empty signature, but nothing marked finds nothing.
     if (signature.isEmpty())
-        return found;
+        return none;
     const auto it = myBySignature.constFind(signature);
-    if (it == myBySignature.constEnd())
-        return found;
-    found.reserve(it->size());
-    for (qsizetype i : *it)
-        found.append(&myEntries[i]);
-    return found;
+    return it == myBySignature.constEnd() ? none : *it;
 }

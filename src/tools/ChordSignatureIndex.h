@@ -17,6 +17,9 @@ public:
     };
 
     explicit ChordSignatureIndex(const QStringList& types);
+    // The signature table points into the entries.
+    ChordSignatureIndex(const ChordSignatureIndex&) = delete;
+    ChordSignatureIndex& operator=(const ChordSignatureIndex&) = delete;
 
     // The index of ovChordTypeConstants::allTypes() as it is now; made again whenever that list
     // has changed since the last call. GUI thread only.
@@ -25,12 +28,12 @@ public:
     const QStringList& types() const { return myTypes; }
     const QList<Entry>& entries() const { return myEntries; }
 
-    // The entries whose signature equals the text exactly, in lookup order.
-    QList<const Entry*> matches(const QString& signature) const;
+    // The entries whose signature equals the text exactly, in lookup order; empty for the empty
+    // text. The list lives as long as the index.
+    const QList<const Entry*>& matches(const QString& signature) const;
 
 private:
     QStringList myTypes;
     QList<Entry> myEntries;
-    // Positions in myEntries by signature, ascending.
-    QHash<QString, QList<qsizetype>> myBySignature;
+    QHash<QString, QList<const Entry*>> myBySignature;
 };
