@@ -61,13 +61,18 @@ void report(const char* name, const std::vector<double>& times) {
             fromPeriod.push_back(times[i] - times[i - 1] - kPeriodUs);
     }
     const Stats b = stats(fromBeat), p = stats(fromPeriod);
+    if (qEnvironmentVariableIsSet("BENCH_METRONOME_DETAIL"))
+        for (std::size_t i = 0; i < fromBeat.size(); ++i)
+            if (std::abs(fromBeat[i]) > 300)
+                std::printf("    %s click %zu: %.3f ms from its beat\n", name, i,
+                            fromBeat[i] / 1000);
     std::printf("  %-28s beats: sd %7.3f ms, worst %7.3f ms; intervals: sd %7.3f ms, worst "
                 "%7.3f ms\n",
                 name, b.sd / 1000, b.worst / 1000, p.sd / 1000, p.worst / 1000);
 }
 
 // One measurement: both clickers at once for that many clicks; with busyMs, the event loop
-// also spends that long on other work every 100 ms, as a window redrawing would.
+// also spends that long on other work every 70 ms, as a window redrawing would.
 void measure(Synthesizer& synth, int clicks, int busyMs) {
     const auto click = Catalogue::click();
     std::mutex mutex;
@@ -96,7 +101,7 @@ void measure(Synthesizer& synth, int clicks, int busyMs) {
             peerTimer.stop();
     });
     QTimer load;
-    load.setInterval(100);
+    load.setInterval(70);
     QObject::connect(&load, &QTimer::timeout, [busyMs] {
         const auto until = Clock::now() + std::chrono::milliseconds(busyMs);
         while (Clock::now() < until) {
@@ -105,8 +110,7 @@ void measure(Synthesizer& synth, int clicks, int busyMs) {
 
     std::printf("%d clicks each at 120 bpm (about %.0f s), event loop %s\n", clicks,
                 clicks * kPeriodUs / 1e6,
-                busyMs ? qPrintable(QStringLiteral("busy %1 ms in every 100").arg(busyMs))
-                       : "idle");
+                busyMs ? qPrintable(QStringLiteral("busy %1 ms in every 70").arg(busyMs)) : "idle");
     MetroTick tick;
     tick.Run(120);
     peer.push_back(nowUs());
