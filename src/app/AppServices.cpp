@@ -7,6 +7,7 @@
 #include "IpodLink.h"
 #include "MenuBar2.h"
 #include "PrefsLink.h"
+#include "ToolsLink.h"
 #include "WelcomeLink.h"
 #include "ovWindowList.h"
 #include "platform/MessageHook.h"
@@ -81,4 +82,5 @@ void AppServices::installAll() {
     WelcomeLink::install();
     IpodLink::install();
     PrefsLink::install();
+    ToolsLink::install();
 }

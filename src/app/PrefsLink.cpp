@@ -5,6 +5,7 @@
 #include "newPrefs.h"
 #include "ovGlobalToolbox_update.h"
 #include "prupdate.h"
+#include "reverseLookup.h"
 
 namespace PrefsLink {
 
@@ -17,6 +18,11 @@ void install() {
     };
     prefs.showUpdateWindow = [](const QString& newVersion, const QString& notes) {
         ovGlobalToolbox::showUpdateWindow(newVersion, notes);
+    };
+    // A new key colour reaches the reverse lookup's keyboard too, while that window is open.
+    prefs.reverseLookupKeyboard = []() -> ovKeyboardCanvas* {
+        reverseLookup* lookup = reverseLookup::existing();
+        return lookup ? lookup->chooseyBoard() : nullptr;
     };
 }
 
