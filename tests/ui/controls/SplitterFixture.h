@@ -23,8 +23,13 @@ class SplitterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousHandler = platform::setMessageBoxHandler([this](const QString& m) { shown << m; });
+        freshWindow();
+    }
+    // A new empty window for the next case of a table.
+    void freshWindow() {
         window = std::make_unique<QWidget>();
         window->resize(600, 400);
+        shown.clear();
     }
     void TearDown() override {
         window.reset();
