@@ -6,8 +6,9 @@ namespace SplitterGreys {
 int level(double brightness) {
     if (!(brightness > 0.0)) // NaN as well
         return 0;
-    const long v = std::lround(brightness * 255.0);
-    return v > 255 ? 255 : static_cast<int>(v);
+    if (brightness >= 1.0)
+        return 255;
+    return static_cast<int>(std::lround(brightness * 255.0));
 }
 
 QColor grey(double brightness) {
