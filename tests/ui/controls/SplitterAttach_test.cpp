@@ -310,3 +310,17 @@ TEST_F(SplitterAttach, OpenHandlerThatAttachesReplacesTheNearbySearch) {
         EXPECT_EQ(attached(s, touching), !handlerAttaches);
     }
 }
+
+TEST_F(SplitterAttach, ClosingTheWindowLetsGoOfEverything) {
+    SmartSplitter* s = bar(200, 0, 4, 300);
+    auto* before = add<QPushButton>("before", 150, 10, 50, 20);
+    show();
+    ASSERT_TRUE(attached(s, before));
+    QSignalSpy closed(s, &SmartSplitter::Close);
+    window->close();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(s->attachedControl.isEmpty());
+    EXPECT_TRUE(s->attachedControlBehind.isEmpty());
+    EXPECT_EQ(s->minAttachedControl, nullptr);
+    EXPECT_EQ(boundsOf(before), QRect(150, 10, 50, 20));
+}

@@ -354,3 +354,28 @@ TEST_F(SplitterMove, ResetKeepsTheDistanceToALockedEdge) {
         EXPECT_EQ(s->position(), lockedRight ? 400 : 300);
     }
 }
+
+TEST_F(SplitterMove, LayoutLimitsStayWhileUnsetOnesAreDerived) {
+    struct Case {
+        int layoutMin, layoutMax;
+        int min, max; // after the derivation at opening
+    };
+    // The list before the bar starts at 40 (bar 4 thick), the one after it ends at 450.
+    const Case cases[] = {{0, 0, 36, 450}, {5, 0, 5, 450}, {0, 500, 36, 500}, {5, 500, 5, 500}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.layoutMin << " " << k.layoutMax);
+        freshWindow();
+        SmartSplitter* s = bar(200, 0, 4, 300);
+        s->MinLimit = k.layoutMin;
+        s->MaxLimit = k.layoutMax;
+        add<QListWidget>("before", 40, 10, 160, 100);
+        add<QListWidget>("after", 204, 10, 246, 100);
+        show();
+        EXPECT_EQ(s->attachedControl.size(), 2);
+        EXPECT_EQ(s->MinLimit, k.min);
+        EXPECT_EQ(s->MaxLimit, k.max);
+        EXPECT_EQ(s->proportionMin, 36);
+        EXPECT_EQ(s->proportionMax, 450);
+        EXPECT_DOUBLE_EQ(s->proportionAtOpen, (200.0 - 36) / (450 - 36));
+    }
+}
