@@ -87,12 +87,16 @@ bool CanvasSmartSplitterDebugger::createP() {
 void CanvasSmartSplitterDebugger::clearP() {
     if (createP())
         return;
-    {
+    // Only what was painted needs whitening again: the rest of the picture is white already.
+    const QRect area = m_dirty.intersected(QRect(0, 0, width(), height()));
+    if (!area.isEmpty()) {
         QPainter g(&p);
-        g.fillRect(0, 0, width(), height(), Qt::white);
+        g.fillRect(area, Qt::white);
         QPainter m(&mask);
-        m.fillRect(0, 0, width(), height(), QColor(0xFF, 0xFF, 0xFF));
+        m.fillRect(area, QColor(0xFF, 0xFF, 0xFF));
     }
+    if (area == m_dirty)
+        m_dirty = QRect();
     minXdrawn = width();
     minYdrawn = height();
     maxXdrawn = 0;
@@ -100,7 +104,13 @@ void CanvasSmartSplitterDebugger::clearP() {
     raise();
 }
 
+void CanvasSmartSplitterDebugger::touched(const QRect& r) {
+    m_dirty = m_dirty.united(r);
+}
+
 void CanvasSmartSplitterDebugger::drawLine(int x1, int y1, int x2, int y2) {
+    touched(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                  QPoint(std::max(x1, x2) + 1, std::max(y1, y2) + 1)));
     // A 2 x 2 pen hangs below and right of the path, as the drawing model has it.
     auto stroke = [&](QPainter& g) {
         for (int dy = 0; dy < 2; ++dy)
@@ -116,6 +126,8 @@ void CanvasSmartSplitterDebugger::drawLine(int x1, int y1, int x2, int y2) {
 }
 
 void CanvasSmartSplitterDebugger::drawRect(int x, int y, int w, int h) {
+    if (w > 0 && h > 0)
+        touched(QRect(x, y, w, h));
     auto outline = [&](QPainter& g, const QColor& c) {
         if (w <= 0 || h <= 0)
             return;
@@ -158,6 +170,9 @@ void CanvasSmartSplitterDebugger::drawBoxedString(const QString& text, int x, in
         left = x - platform::toInt32(w / 2.0);
     else if (align == 2)
         left = x - w;
+    const QFontMetrics metrics(font);
+    touched(QRect(left, y, w, boxHeight));
+    touched(metrics.boundingRect(text).translated(left + 1, y + 9).adjusted(-1, -1, 1, 1));
     QPainter g(&p);
     g.fillRect(left, y, w, boxHeight, m_colour);
     QPainter m(&mask);

@@ -57,6 +57,9 @@ private:
     void drawRect(int x, int y, int w, int h);
     void drawBoxOf(const QRect& r, bool visible);
 
+    void touched(const QRect& r);
+
     QColor m_colour;
     bool m_opened = false;
+    QRect m_dirty; // everything painted on the picture since it was last white
 };
