@@ -379,3 +379,32 @@ TEST_F(SplitterMove, LayoutLimitsStayWhileUnsetOnesAreDerived) {
         EXPECT_DOUBLE_EQ(s->proportionAtOpen, (200.0 - 36) / (450 - 36));
     }
 }
+
+TEST_F(SplitterMove, ControlTheBarHidFollowsItsLocksFromWhereTheBarLeftIt) {
+    SmartSplitter* s = bar(200, 0, 4, 300);
+    s->MaxLimit = 560;
+    s->MaxLimitOffset = -1;
+    auto* list = add<QListWidget>("list", 204, 10, 200, 100, LockLeft | LockRight | LockTop);
+    s->attach(list);
+    show();
+    s->setPosition(390);
+    ASSERT_FALSE(RectControl::isVisible(list));
+    // Moved again while hidden, then the window grows: it stretches from its new place.
+    s->setPosition(395);
+    ASSERT_EQ(boundsOf(list), QRect(399, 10, 5, 100));
+    resizeWindow(700, 400);
+    s->behave();
+    EXPECT_EQ(boundsOf(list), QRect(399, 10, 105, 100));
+    EXPECT_TRUE(RectControl::isVisible(list));
+}
+
+TEST_F(SplitterMove, BarWithNothingAttachedStillMovesAndDraws) {
+    SmartSplitter* s = bar(200, 0, 4, 300);
+    show();
+    ASSERT_TRUE(s->attachedControl.isEmpty());
+    s->behave();
+    drag({201, 100}, {{251, 100}});
+    EXPECT_EQ(s->position(), 250);
+    s->setHandleType(0);
+    window->grab();
+}
