@@ -102,6 +102,7 @@ void CanvasSmartSplitterDebugger::clearP() {
     maxXdrawn = 0;
     maxYdrawn = 0;
     raise();
+    update();
 }
 
 void CanvasSmartSplitterDebugger::touched(const QRect& r) {
@@ -187,6 +188,8 @@ void CanvasSmartSplitterDebugger::markControl(const QWidget* c) {
         return;
     m_colour = kControlColour;
     drawBox(c);
+    // A drag marks as it goes; the overlay shows each step without waiting for a refresh.
+    update();
 }
 
 void CanvasSmartSplitterDebugger::markSplitter(const SmartSplitter* s, int minLimit, int maxLimit,
@@ -229,6 +232,7 @@ void CanvasSmartSplitterDebugger::markSplitter(const SmartSplitter* s, int minLi
         drawBoxedString(label("minLimit=", minLimit), L, minLimit, 0);
         drawBoxedString(label("maxLimit=", maxLimit), L + W, maxLimit - bh, 2);
     }
+    update();
 }
 
 void CanvasSmartSplitterDebugger::paintEvent(QPaintEvent*) {
