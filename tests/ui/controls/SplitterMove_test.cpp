@@ -407,4 +407,14 @@ TEST_F(SplitterMove, BarWithNothingAttachedStillMovesAndDraws) {
     EXPECT_EQ(s->position(), 250);
     s->setHandleType(0);
     window->grab();
+
+    // A bar outside any window has nothing to attach and goes on working.
+    SmartSplitter alone;
+    alone.resize(4, 100);
+    alone.attachNearbyControls();
+    alone.behave();
+    alone.setPosition(50);
+    alone.setDebug(false);
+    EXPECT_TRUE(alone.attachedControl.isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
 }
