@@ -238,8 +238,9 @@ TEST_F(SplitterLook, CursorFollowsTheOrientation) {
         show();
         EXPECT_EQ(s->isVertical, k.vertical);
         EXPECT_EQ(s->testAttribute(Qt::WA_SetCursor), k.hasCursor);
-        if (k.hasCursor)
+        if (k.hasCursor) {
             EXPECT_EQ(s->cursor().shape(), k.shape);
+        }
     }
 }
 
