@@ -6,6 +6,8 @@
 #include "FileDialogs.h"
 #include "IpodLink.h"
 #include "MenuBar2.h"
+#include "PrefsLink.h"
+#include "ToolsLink.h"
 #include "WelcomeLink.h"
 #include "ovWindowList.h"
 #include "platform/MessageHook.h"
@@ -79,4 +81,6 @@ void AppServices::installAll() {
     BrowserLink::install();
     WelcomeLink::install();
     IpodLink::install();
+    PrefsLink::install();
+    ToolsLink::install();
 }

@@ -12,8 +12,19 @@
 
 namespace ovGlobalToolbox {
 
+namespace {
+QString& addressOverride() {
+    static QString url;
+    return url;
+}
+} // namespace
+
 QString updateAddress() {
-    return QStringLiteral(ORVELLA_UPDATE_URL);
+    return addressOverride().isEmpty() ? QStringLiteral(ORVELLA_UPDATE_URL) : addressOverride();
+}
+
+void setUpdateAddress(const QString& url) {
+    addressOverride() = url;
 }
 
 QString currentVersionText() {

@@ -9,6 +9,8 @@ namespace ovGlobalToolbox {
 
 // The address of the version-information document (a build setting).
 QString updateAddress();
+// Replaces that address for this run (tests ask a local server); empty restores the built-in.
+void setUpdateAddress(const QString& url);
 // The program's version as the check compares it: major.minor.bug.
 QString currentVersionText();
 

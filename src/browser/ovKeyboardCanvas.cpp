@@ -127,11 +127,20 @@ void ovKeyboardCanvas::announce() {
 }
 
 QString ovKeyboardCanvas::generateSignature() const {
-    QStringList keys;
-    for (int k = 1; k <= 12; ++k)
-        if (sequenceStates[k] == QLatin1String("1"))
-            keys << QString::number(k);
-    return keys.join(QLatin1Char('|'));
+    // Written digit by digit: the reverse lookup asks for it on every marked key.
+    QString sig;
+    sig.reserve(30);
+    for (int k = 1; k <= 12; ++k) {
+        const QString& state = sequenceStates[k];
+        if (state.size() != 1 || state[0] != QLatin1Char('1'))
+            continue;
+        if (!sig.isEmpty())
+            sig += QLatin1Char('|');
+        if (k >= 10)
+            sig += QLatin1Char('1');
+        sig += QLatin1Char(char('0' + k % 10));
+    }
+    return sig;
 }
 
 int ovKeyboardCanvas::keysDown() const {

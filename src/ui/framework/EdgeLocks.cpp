@@ -17,12 +17,14 @@ struct Lock {
     int bottom = 0; // distance to the parent's bottom edge
     int left = 0;
     int top = 0;
+    QRect seen; // the geometry the distances were taken from, or last given by the manager
 };
 
 // Lives as a child of the container and follows its resizes and its locked children's moves.
 class Manager : public QObject {
 public:
-    explicit Manager(QWidget* container) : QObject(container), m_container(container) {
+    explicit Manager(QWidget* container)
+        : QObject(container), m_container(container), m_laidOutFor(container->size()) {
         setObjectName(QLatin1String(managerName));
         container->installEventFilter(this);
     }
@@ -54,12 +56,14 @@ public:
     }
 
 private:
-    void record(Lock& l) {
+    void record(Lock& l) { record(l, m_container->size()); }
+    void record(Lock& l, const QSize& area) {
         const QRect g = l.control->geometry();
         l.left = g.x();
         l.top = g.y();
-        l.right = m_container->width() - (g.x() + g.width());
-        l.bottom = m_container->height() - (g.y() + g.height());
+        l.right = area.width() - (g.x() + g.width());
+        l.bottom = area.height() - (g.y() + g.height());
+        l.seen = g;
     }
 
     void relayout() {
@@ -71,6 +75,11 @@ private:
                 it = m_locks.erase(it);
                 continue;
             }
+            // A hidden control gets its move and resize events only when shown: a change the
+            // program made meanwhile shows as a geometry the manager has not seen, made for the
+            // size of the last layout.
+            if (it->control->geometry() != it->seen)
+                record(*it, m_laidOutFor);
             QRect g = it->control->geometry();
             if ((it->edges & LockLeft) && (it->edges & LockRight))
                 g.setWidth(std::max(0, w - it->left - it->right));
@@ -81,14 +90,17 @@ private:
             else if (it->edges & LockBottom)
                 g.moveTop(h - it->bottom - g.height());
             it->control->setGeometry(g);
+            it->seen = it->control->geometry();
             ++it;
         }
         m_applying = false;
+        m_laidOutFor = QSize(w, h);
     }
 
     QWidget* m_container;
     QHash<QWidget*, Lock> m_locks;
     bool m_applying = false;
+    QSize m_laidOutFor; // the container's size at the last layout
 };
 
 Manager* managerOf(QWidget* container, bool create) {

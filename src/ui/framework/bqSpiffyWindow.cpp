@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -115,17 +116,40 @@ bqSpiffyWindow::~bqSpiffyWindow() {
     }
 }
 
-int bqSpiffyWindow::barHeight() const {
+int bqSpiffyWindow::menuBarHeight() const {
     return (m_bar && m_showsBar) ? m_barHeight : 0;
 }
 
+int bqSpiffyWindow::barHeight() const {
+    return menuBarHeight() + (m_toolbar ? m_toolbarHeight : 0);
+}
+
 void bqSpiffyWindow::layoutBar() {
-    const int bh = barHeight();
+    const int mh = menuBarHeight();
     if (m_bar) {
         m_bar->setVisible(m_showsBar);
-        m_bar->setGeometry(0, 0, width(), bh);
+        m_bar->setGeometry(0, 0, width(), mh);
     }
+    if (m_toolbar)
+        m_toolbar->setGeometry(0, mh, width(), m_toolbarHeight);
+    const int bh = barHeight();
     m_content->setGeometry(0, bh, width(), std::max(0, height() - bh));
+}
+
+void bqSpiffyWindow::setToolbar(QWidget* toolbar) {
+    const int contentHeight = Height();
+    if (m_toolbar)
+        m_toolbar->deleteLater();
+    m_toolbar = toolbar;
+    m_toolbarHeight = 0;
+    if (m_toolbar) {
+        m_toolbar->setParent(this);
+        m_toolbar->ensurePolished();
+        m_toolbarHeight = std::max({0, m_toolbar->sizeHint().height(), m_toolbar->minimumHeight()});
+        m_toolbar->show();
+    }
+    resize(width(), contentHeight + barHeight());
+    layoutBar();
 }
 
 void bqSpiffyWindow::setShowsMenuBar(bool on) {
@@ -138,16 +162,16 @@ void bqSpiffyWindow::setShowsMenuBar(bool on) {
 }
 
 int bqSpiffyWindow::Left() const {
-    return geometry().x();
+    return m_finalFrame ? m_finalFrame->x() : geometry().x();
 }
 int bqSpiffyWindow::Top() const {
-    return geometry().y() + barHeight();
+    return m_finalFrame ? m_finalFrame->y() : geometry().y() + barHeight();
 }
 int bqSpiffyWindow::Width() const {
-    return width();
+    return m_finalFrame ? m_finalFrame->width() : width();
 }
 int bqSpiffyWindow::Height() const {
-    return height() - barHeight();
+    return m_finalFrame ? m_finalFrame->height() : height() - barHeight();
 }
 
 void bqSpiffyWindow::setLeft(int left) {

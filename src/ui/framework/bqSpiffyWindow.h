@@ -20,9 +20,11 @@
 #include <QHash>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QMenuBar;
 class WindowMenuItem;
@@ -64,6 +66,14 @@ public:
     // Windows such as sheets show no menu bar of their own; their shortcuts still work.
     void setShowsMenuBar(bool on);
     QMenuBar* menuBarWidget() const { return m_bar; }
+    // A window toolbar: laid out across the window below the menu bar, outside the content
+    // area, whose size stays as it is. Taken over by the window; its height is taken once.
+    void setToolbar(QWidget* toolbar);
+
+    // While an animated resize runs, the frame it ends at (content coordinates): Left, Top,
+    // Width and Height report it instead of the frame being drawn. Cleared when it ends.
+    void setFinalFrame(const QRect& frame) { m_finalFrame = frame; }
+    void clearFinalFrame() { m_finalFrame.reset(); }
 
     // The two whole numbers of a stored placement ("120/85"): the text before the first "/"
     // and the text between it and a second "/", each read as its leading number, 0 when it has
@@ -102,12 +112,16 @@ private:
     void savePosition();
     void saveSize();
     int barHeight() const;
+    int menuBarHeight() const;
     void layoutBar();
 
     QWidget* m_content = nullptr;
     QMenuBar* m_bar = nullptr;
     bool m_showsBar = true;
     int m_barHeight = 0;
+    QWidget* m_toolbar = nullptr;
+    int m_toolbarHeight = 0;
+    std::optional<QRect> m_finalFrame;
     bool m_zoomIcon = true;
     bool m_open = false;
     bool m_opening = false;

@@ -1,5 +1,6 @@
 #include "ovGlobalToolbox_windows.h"
 #include "WindowFrame.h"
+#include "bqSpiffyWindow.h"
 #include "ovWindowList.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -80,6 +81,8 @@ void smoothResize(QWidget* w, int newWidth, int newHeight, int anchor) {
     auto finish = [target, T, L, newWidth, newHeight] {
         if (!target)
             return;
+        if (auto* ours = qobject_cast<bqSpiffyWindow*>(target.data()))
+            ours->clearFinalFrame();
         WindowFrame::setTop(target, T);
         WindowFrame::setLeft(target, L);
         WindowFrame::setWidth(target, newWidth);
@@ -101,6 +104,10 @@ void smoothResize(QWidget* w, int newWidth, int newHeight, int anchor) {
         finish();
         return;
     }
+    // From here on the window reports the frame it ends at, as callers read it at once; only
+    // the drawing lags behind.
+    if (auto* ours = qobject_cast<bqSpiffyWindow*>(w))
+        ours->setFinalFrame(QRect(L, T, newWidth, newHeight));
     auto* animation = new QPropertyAnimation(w, "geometry", w);
     animation->setObjectName(QStringLiteral("smoothResize"));
     animation->setDuration(resizeDuration);

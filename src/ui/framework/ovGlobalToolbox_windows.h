@@ -13,7 +13,9 @@ void setOpacity(QWidget* w, int percent);
 // Resizes the window to the new content size with an animation, keeping fixed the corner or
 // edge middle the anchor names: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 top
 // middle, 5 left middle, 6 bottom middle, 7 right middle; any other keeps the top-left corner.
-// The final position and size are set when the animation ends (at once where nothing animates).
+// From the return on, one of our windows reports the final position and size (Left, Top,
+// Width, Height) while the animation still draws; the window itself gets them when the
+// animation ends (at once where nothing animates).
 void smoothResize(QWidget* w, int newWidth, int newHeight, int anchor);
 // How long the animation of smoothResize takes, in milliseconds (0: no animation).
 void setSmoothResizeDuration(int ms);

@@ -56,6 +56,27 @@ TEST_F(WindowHelpersTest, SmoothResizeKeepsTheAnchoredCornerOrEdgeFixed) {
     }
 }
 
+TEST_F(WindowHelpersTest, SmoothResizeReportsTheFinalFrameWhileTheAnimationStillDraws) {
+    for (int anchor : {0, 3, 6}) {
+        SCOPED_TRACE(anchor);
+        RecordingWindow* w = openAt(200, 200, 300, 200);
+        const QRect drawnBefore = w->content()->geometry();
+        ovGlobalToolbox::setSmoothResizeDuration(400);
+        ovGlobalToolbox::smoothResize(w, 400, 250, anchor);
+        ovGlobalToolbox::setSmoothResizeDuration(200);
+        const QRect expected = anchor == 0   ? QRect(200, 200, 400, 250)
+                               : anchor == 3 ? QRect(100, 150, 400, 250)
+                                             : QRect(150, 150, 400, 250);
+        EXPECT_EQ(frame(w), expected);
+        EXPECT_EQ(w->content()->geometry(), drawnBefore); // nothing drawn at the new size yet
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !w->findChild<QObject*>(QStringLiteral("smoothResize")); }, 3000));
+        EXPECT_EQ(frame(w), expected);
+        EXPECT_EQ(w->content()->size(), QSize(400, 250));
+        w->close();
+    }
+}
+
 TEST_F(WindowHelpersTest, SmoothResizeToTheSameSizeChangesNothing) {
     RecordingWindow* w = openAt(120, 130, 300, 200);
     ovGlobalToolbox::smoothResize(w, 300, 200, 3);

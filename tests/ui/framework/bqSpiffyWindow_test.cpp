@@ -313,3 +313,27 @@ TEST_F(WindowBaseTest, LockedControlsFollowASizeRestoredBeforeTheWindowShows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowBaseTest, AToolbarLiesOutsideTheContentAreaWhichKeepsItsSizeAndPlace) {
+    RecordingWindow* w = open(QStringLiteral("tb"), false, false);
+    const QRect before(w->Left(), w->Top(), w->Width(), w->Height());
+    auto* bar = new QWidget;
+    bar->setMinimumHeight(40);
+    w->setToolbar(bar);
+    settle();
+    EXPECT_EQ(w->Width(), before.width());
+    EXPECT_EQ(w->Height(), before.height());
+    EXPECT_EQ(w->content()->height(), before.height());
+    EXPECT_EQ(bar->parentWidget(), w);
+    // The content starts below the toolbar, which spans the window.
+    EXPECT_EQ(w->content()->y(), bar->geometry().bottom() + 1);
+    EXPECT_EQ(bar->width(), w->width());
+    EXPECT_EQ(w->Top(), w->geometry().y() + w->content()->y());
+    w->setHeight(100);
+    EXPECT_EQ(w->content()->height(), 100);
+    EXPECT_EQ(w->height(), 100 + w->content()->y());
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The reverse lookup over every non-empty set of pitch classes (4,095 sets), against tonal's
+// Chord.detect on the same sets in the same run. Ours is measured three ways: the index lookup
+// that turns a signature into chords and row names; the same from marked keys (the keyboard's
+// own signature); and the window's whole performLookup, which also refills the result list. Prints
+// the best of several runs, the readings each finds and the ratios.
+//   usage: bench_lookup DETECT_SCRIPT [runs]
+#include "ChordSignatureIndex.h"
+#include "ResultListBox.h"
+#include "ovChordTypeConstants.h"
+#include "ovGlobalToolbox_pitch.h"
+#include "ovKeyboardCanvas.h"
+#include "reverseLookup.h"
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString signatureOf(int mask) {
+    QStringList keys;
+    for (int pc = 0; pc < 12; ++pc)
+        if (mask & (1 << pc))
+            keys << QString::number(pc + 1);
+    return keys.join(QLatin1Char('|'));
+}
+
+// Best of runs, in microseconds.
+double best(int runs, const std::function<void()>& body) {
+    double fastest = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        const auto t0 = Clock::now();
+        body();
+        fastest =
+            std::min(fastest, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    return fastest;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString script = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
+
+    ovChordTypeConstants::loadAllTypes();
+    std::vector<QString> signatures;
+    for (int mask = 1; mask < 4096; ++mask)
+        signatures.push_back(signatureOf(mask));
+
+    // The index lookup: chords and row names, as the window keeps them.
+    ChordSignatureIndex::current();
+    long indexReadings = 0;
+    int indexSets = 0;
+    const double indexUs = best(runs, [&] {
+        indexReadings = 0;
+        indexSets = 0;
+        for (const QString& sig : signatures) {
+            std::vector<ovChordPtr> results;
+            QStringList rows;
+            for (const ChordSignatureIndex::Entry* e :
+                 ChordSignatureIndex::current().matches(sig)) {
+                results.push_back(std::make_shared<ovChord>(e->root, e->type, 0, 4));
+                rows << ovGlobalToolbox::normalRootName(e->root) + QLatin1Char(' ') + e->type;
+            }
+            indexReadings += long(results.size());
+            indexSets += results.empty() ? 0 : 1;
+        }
+    });
+
+    reverseLookup* window = reverseLookup::instance();
+    ovKeyboardCanvas* board = window->chooseyBoard();
+    const auto markKeys = [board](int mask) {
+        for (int k = 1; k <= 12; ++k)
+            board->sequenceStates[k] =
+                (mask & (1 << (k - 1))) ? QStringLiteral("1") : QStringLiteral("0");
+    };
+
+    // The same from marked keys: the keyboard's signature, then the index.
+    long keyedReadings = 0;
+    const double keyedUs = best(runs, [&] {
+        keyedReadings = 0;
+        for (int mask = 1; mask < 4096; ++mask) {
+            markKeys(mask);
+            std::vector<ovChordPtr> results;
+            QStringList rows;
+            for (const ChordSignatureIndex::Entry* e :
+                 ChordSignatureIndex::current().matches(board->generateSignature())) {
+                results.push_back(std::make_shared<ovChord>(e->root, e->type, 0, 4));
+                rows << ovGlobalToolbox::normalRootName(e->root) + QLatin1Char(' ') + e->type;
+            }
+            keyedReadings += long(results.size());
+        }
+    });
+
+    // The window: marked keys in, result list out.
+    long windowReadings = 0;
+    const double windowUs = best(runs, [&] {
+        windowReadings = 0;
+        for (int mask = 1; mask < 4096; ++mask) {
+            markKeys(mask);
+            window->performLookup();
+            windowReadings += window->resultlist()->count();
+        }
+    });
+
+    std::printf("reverse lookup over %zu pitch-class sets (best of %d runs)\n", signatures.size(),
+                runs);
+    std::printf("  ours, index lookup:      %9.0f us  %5.2f us/set  %ld readings in %d sets\n",
+                indexUs, indexUs / double(signatures.size()), indexReadings, indexSets);
+    std::printf("  ours, from marked keys:  %9.0f us  %5.2f us/set  %ld readings\n", keyedUs,
+                keyedUs / double(signatures.size()), keyedReadings);
+    std::printf("  ours, window lookup:     %9.0f us  %5.2f us/set  %ld readings\n", windowUs,
+                windowUs / double(signatures.size()), windowReadings);
+
+    if (script.isEmpty()) {
+        std::printf("  tonal: no detect script given\n");
+        return 0;
+    }
+    QProcess node;
+    node.start(QStringLiteral("node"), {script, QString::number(runs)});
+    if (!node.waitForFinished(300000) || node.exitCode() != 0) {
+        std::printf("  tonal: node did not run (%s)\n",
+                    node.readAllStandardError().trimmed().constData());
+        return 1;
+    }
+    const QJsonObject peer = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    const double peerUs = peer.value(QStringLiteral("us")).toDouble();
+    std::printf("  tonal Chord.detect:      %9.0f us  %5.2f us/set  %d readings in %d sets\n",
+                peerUs, peerUs / double(signatures.size()),
+                peer.value(QStringLiteral("readings")).toInt(),
+                peer.value(QStringLiteral("withReadings")).toInt());
+    std::printf("  ratio tonal / ours: index %.1fx, from marked keys %.1fx, window with its list "
+                "%.1fx (target: at least 50x)\n",
+                peerUs / indexUs, peerUs / keyedUs, peerUs / windowUs);
+    window->close();
+    return 0;
+}

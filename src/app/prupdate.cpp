@@ -1,0 +1,13 @@
+#include "prupdate.h"
+#include "ovGlobalToolbox_update.h"
+
+prupdate::prupdate(QObject* parent) : MacPADVersionCheckSocket(parent) {
+    connect(this, &MacPADVersionCheckSocket::Finished, this, [this](int code) {
+        if (onFinished)
+            onFinished(code);
+    });
+}
+
+void prupdate::checkUpdates() {
+    ovGlobalToolbox::checkUpdates(*this);
+}

@@ -1,0 +1,162 @@
+// The preferences window as the shell installs it: the Preferences command opens it, and its
+// Updates pane asks a small HTTP server on the loopback address through the real update check.
+#include "App.h"
+#include "AppServices.h"
+#include "PrefsHooks.h"
+#include "PrefsLink.h"
+#include "ShellFixture.h"
+#include "newPrefs.h"
+#include "ovGlobalToolbox_update.h"
+#include "prupdate.h"
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// Answers every request with the same response, or never when it has none.
+class LoopbackServer : public QObject {
+public:
+    explicit LoopbackServer(QByteArray answer) : response(std::move(answer)) {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    request += s->readAll();
+                    if (!response.isEmpty() && request.contains("\r\n\r\n")) {
+                        s->write(response);
+                        s->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    QString url() const {
+        return QStringLiteral("http://127.0.0.1:%1/update/orvella.plist").arg(server.serverPort());
+    }
+    static QByteArray http(int status, const QByteArray& body) {
+        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/xml\r\n" +
+               "Content-Length: " + QByteArray::number(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    }
+    static QByteArray version(const QByteArray& v) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+               "<key>productVersion</key><string>" +
+               v + "</string>\n<key>productReleaseNotes</key><string>Notes of " + v +
+               "</string>\n</dict></plist>\n";
+    }
+
+    QTcpServer server;
+    QByteArray response;
+    QByteArray request;
+};
+
+class PrefsShellTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        PrefsLink::install();
+        PrefsHooks::Registry& h = PrefsHooks::registry();
+        h.beep = [this] { ++beeps; };
+        h.showMessage = [this](const PrefsHooks::Message& m) {
+            answers << m.message + (m.sheetOf ? QStringLiteral(" (sheet)") : QString());
+        };
+        h.showUpdateWindow = [this](const QString& v, const QString& notes) {
+            answers << QStringLiteral("reminder ") + v + QStringLiteral(": ") + notes;
+        };
+    }
+    void TearDown() override {
+        if (newPrefs* w = newPrefs::existing())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ovGlobalToolbox::setUpdateAddress(QString());
+        PrefsHooks::registry() = PrefsHooks::Registry{};
+        ShellFixture::TearDown();
+    }
+    static QLabel* label() {
+        return newPrefs::instance()->findChild<QLabel*>(QStringLiteral("lastUpdateDisplay"));
+    }
+    static void checkNow() {
+        newPrefs::instance()->findChild<QPushButton*>(QStringLiteral("PushButton1"))->click();
+    }
+
+    int beeps = 0;
+    QStringList answers;
+};
+
+TEST_F(PrefsShellTest, ThePreferencesCommandOpensTheOneWindow) {
+    EXPECT_EQ(newPrefs::existing(), nullptr);
+    EXPECT_TRUE(App::instance()->prefer_Action());
+    newPrefs* w = newPrefs::existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(dynamic_cast<prupdate*>(w->prupdate()), nullptr);
+    App::instance()->prefer_Action();
+    EXPECT_EQ(newPrefs::existing(), w);
+}
+
+TEST_F(PrefsShellTest, CheckNowAnswersFromTheServer) {
+    const QString current = ovGlobalToolbox::currentVersionText();
+    struct Case {
+        const char* what;
+        QByteArray response;
+        QString answer;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"newer", LoopbackServer::http(200, LoopbackServer::version("99.0")),
+         QStringLiteral("reminder 99.0: Notes of 99.0"), 0},
+        {"same", LoopbackServer::http(200, LoopbackServer::version(current.toUtf8())),
+         QStringLiteral("You're up-to-date! (sheet)"), 1},
+        {"not found", LoopbackServer::http(404, "gone"), QStringLiteral("Update Error"), 1},
+        {"no version", LoopbackServer::http(200, "<?xml version=\"1.0\"?><plist/>"),
+         QStringLiteral("Update Error"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server(c.response);
+        ovGlobalToolbox::setUpdateAddress(server.url());
+        ovPrefsLayer::preferences()->Remove(QStringLiteral("lastUpdateCheck"));
+        answers.clear();
+        beeps = 0;
+        newPrefs::instance();
+        EXPECT_EQ(label()->text(), QString());
+        checkNow();
+        // Today's date at once, before the answer.
+        EXPECT_EQ(label()->text(),
+                  QStringLiteral("last checked ") +
+                      QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        EXPECT_TRUE(answers.isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
+        EXPECT_EQ(answers, QStringList{c.answer});
+        EXPECT_EQ(beeps, c.beeps);
+        EXPECT_TRUE(server.request.startsWith("GET /update/orvella.plist"));
+        newPrefs::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(PrefsShellTest, ACheckStillUnderWayWhenTheWindowClosesNeverAnswers) {
+    LoopbackServer silent{QByteArray()};
+    ovGlobalToolbox::setUpdateAddress(silent.url());
+    newPrefs* w = newPrefs::instance();
+    const QPointer<prupdate> socket = dynamic_cast<prupdate*>(w->prupdate());
+    checkNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.request.contains("\r\n\r\n"); }, 10000));
+    w->close();
+    // Gone with the close, though the window itself is destroyed only later.
+    EXPECT_TRUE(socket.isNull());
+    // The server now drops the connection: a check still listening would report an error.
+    for (QTcpSocket* s : silent.server.findChildren<QTcpSocket*>())
+        s->abort();
+    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_EQ(beeps, 0);
+}
+
+} // namespace
