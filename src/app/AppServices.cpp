@@ -2,6 +2,7 @@
 #include "App.h"
 #include "AppHooks.h"
 #include "BrowserLink.h"
+#include "EditorLink.h"
 #include "DBCModule.h"
 #include "FileDialogs.h"
 #include "MenuBar2.h"
@@ -75,4 +76,5 @@ void AppServices::installAll() {
     ovFileDialogs::install(std::move(dialogs));
 
     BrowserLink::install();
+    EditorLink::install();
 }

@@ -1,0 +1,279 @@
+// The editor window itself: its single instance, its controls at their design bounds and
+// locks, the binding of their events, and the window's own events.
+#include "progressionsWindow.h"
+#include "BQBasicPictureButton.h"
+#include "BQButtonBar.h"
+#include "Catalogue.h"
+#include "ChordTable.h"
+#include "ControlFont.h"
+#include "EditField.h"
+#include "EditorHooks.h"
+#include "MainWindow.h"
+#include "MetalListBox.h"
+#include "PlayPauseButton.h"
+#include "RebuildableCCM.h"
+#include "RowReorder.h"
+#include "Timer.h"
+#include "ovNotePlayer.h"
+#include "ovProgressionManager.h"
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+#include <QToolBar>
+
+using EdgeLocks::LockBottom;
+using EdgeLocks::LockLeft;
+using EdgeLocks::LockRight;
+using EdgeLocks::LockTop;
+
+namespace {
+
+QPointer<progressionsWindow>& slot() {
+    static QPointer<progressionsWindow> window;
+    return window;
+}
+
+TimerClock*& timerClock() {
+    static TimerClock* clock = nullptr;
+    return clock;
+}
+
+// The toolbar stands above the area laid out at the design coordinates.
+constexpr int kToolbarHeight = 52;
+
+QPixmap pixmap(const Catalogue::Picture& pic) {
+    return pic ? QPixmap::fromImage(*pic) : QPixmap();
+}
+
+BQBasicPictureButton* pictureButton(const QString& name, const QString& helpTag,
+                                    const Catalogue::Picture& up,
+                                    const Catalogue::Picture& disabled,
+                                    const Catalogue::Picture& pressed) {
+    auto* b = new BQBasicPictureButton;
+    b->setObjectName(name);
+    b->setToolTip(helpTag);
+    b->upPicEnabled = pixmap(up);
+    b->upPicDisabled = pixmap(disabled);
+    b->downPic = pixmap(pressed);
+    return b;
+}
+
+QLabel* caption(const QString& name, const QString& text, Qt::Alignment align, bool bold) {
+    auto* l = new QLabel(text);
+    l->setObjectName(name);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setFont(ControlFont::make(QStringLiteral("System"), 11, bold));
+    return l;
+}
+
+EditField* field(const QString& name, const QString& text) {
+    auto* f = new EditField;
+    f->setObjectName(name);
+    f->setText(text);
+    f->setFont(ControlFont::make(QStringLiteral("System"), 11));
+    return f;
+}
+
+} // namespace
+
+const char* const progressionsWindow::resultMimeType = MainWindow::resultMimeType;
+
+progressionsWindow* progressionsWindow::instance() {
+    if (!slot()) {
+        slot() = new progressionsWindow;
+        slot()->Show();
+    }
+    return slot();
+}
+
+progressionsWindow* progressionsWindow::existing() {
+    return slot();
+}
+
+void progressionsWindow::setTimerClock(TimerClock* clock) {
+    timerClock() = clock;
+}
+
+progressionsWindow::progressionsWindow()
+    : bqSpiffyWindow(kDesignWidth, kDesignHeight + kToolbarHeight) {
+    setObjectName(QStringLiteral("progressionsWindow"));
+    setWindowTitle(EditorHooks::lProgressions());
+    setContentMinimumSize(450, 245 + kToolbarHeight);
+    setContentMaximumSize(32000, 32000);
+    createControls();
+    AddMenuHandlers();
+}
+
+progressionsWindow::~progressionsWindow() {
+    if (m_progMover)
+        m_progMover->setMode(Timer::ModeOff);
+}
+
+void progressionsWindow::createControls() {
+    const int all = LockLeft | LockTop | LockRight | LockBottom;
+    m_pane = place(new QWidget, 0, kToolbarHeight, kDesignWidth, kDesignHeight, all);
+    m_pane->setObjectName(QStringLiteral("pane"));
+    const auto put = [this](auto* control, int left, int top, int width, int height, int edges) {
+        return EdgeLocks::place(control, m_pane, left, top, width, height, edges);
+    };
+
+    m_playpause = new PlayPauseButton(this);
+
+    m_bb2 = put(new BQButtonBar, 221, 268, 326, 23, LockLeft | LockRight | LockBottom);
+    m_bb2->setObjectName(QStringLiteral("bb2"));
+    m_bb1 = put(new BQButtonBar, 61, 268, 99, 23, LockLeft | LockBottom);
+    m_bb1->setObjectName(QStringLiteral("bb1"));
+
+    m_proglist = put(new ChordTable, 159, 90, 388, 179, all);
+    m_proglist->setObjectName(QStringLiteral("proglist"));
+    // No sort column; reverse-lookup results may be dropped.
+    m_proglist->AcceptRawDataDrop(QLatin1String(resultMimeType));
+    connect(m_proglist, &ChordTable::CellClick, this,
+            [this](int r, int c, bool ctx) { proglist_CellClick(r, c, ctx); });
+    connect(m_proglist, &ChordTable::CellLostFocus, this,
+            [this](int r, int c, const QString& t) { proglist_CellLostFocus(r, c, t); });
+    connect(m_proglist, &ChordTable::KeyDown, this,
+            [this](const QString& k) { proglist_KeyDown(k); });
+    connect(m_proglist, &ChordTable::DoubleClick, this, [this] { proglist_DoubleClick(); });
+    connect(m_proglist, &ChordTable::Change, this, [this] { proglist_Change(); });
+    connect(m_proglist, &ChordTable::DragReorderRows, this,
+            [this](int from, int to) { proglist_DragReorderRows(from, to); });
+    connect(m_proglist, &ChordTable::DropObject, this,
+            [this](const QMimeData* d, bool own) { proglist_DropObject(d, own); });
+
+    m_grouplist = put(new MetalListBox, -1, -1, 161, 270, LockLeft | LockTop | LockBottom);
+    m_grouplist->setObjectName(QStringLiteral("grouplist"));
+    m_grouplist->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grouplist->setDefaultRowHeight(22);
+    m_grouplist->setFont(ControlFont::make(QStringLiteral("System"), 12));
+    m_grouplist->setSortingEnabled(false);
+    m_grouplist->installEventFilter(this);
+    connect(m_grouplist, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_fillingList)
+            grouplist_Change();
+    });
+    new RowReorder(m_grouplist, [this](int from, int to) { grouplist_DragReorderRows(from, to); });
+
+    m_progMover = std::make_unique<Timer>(timerClock());
+    m_progMover->setPeriod(1);
+    m_progMover->setAction([this] { progMover_Action(); });
+
+    m_chordmenu = new RebuildableCCM(this);
+    m_chordmenu->setObjectName(QStringLiteral("chordmenu"));
+    connect(m_chordmenu, &RebuildableCCM::Build, this, [this] { chordmenu_Build(); });
+    connect(m_chordmenu, &RebuildableCCM::Action, this,
+            [this](const QString& item) { chordmenu_Action(item); });
+
+    m_addchord =
+        put(pictureButton(QStringLiteral("addchord"), QStringLiteral("Add chord"), Catalogue::Add(),
+                          Catalogue::Add_Disabled(), Catalogue::Add_Pressed()),
+            159, 268, 31, 23, LockBottom);
+    connect(m_addchord, &BQBasicPictureButton::Action, this, [this] { addchord_Action(); });
+
+    m_tb = place(new QToolBar, 0, 0, kDesignWidth, kToolbarHeight, LockLeft | LockTop | LockRight);
+    m_tb->setObjectName(QStringLiteral("tb"));
+
+    m_bpmCaption =
+        put(caption(QStringLiteral("bpmCaption"), QStringLiteral("bpm"), Qt::AlignLeft, false), 269,
+            61, 31, 17, LockLeft | LockTop);
+    m_editTempo = put(field(QStringLiteral("editTempo"), QStringLiteral("120")), 230, 60, 36, 20,
+                      LockLeft | LockTop);
+    m_editTempo->setMaxLength(3);
+    m_editTempo->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_editTempo));
+    connect(m_editTempo, &EditField::LostFocus, this, [this] { editTempo_LostFocus(); });
+    m_composerEdit = put(field(QStringLiteral("composerEdit"), QStringLiteral("Author")), 230, 35,
+                         301, 20, LockLeft | LockTop | LockRight);
+    connect(m_composerEdit, &EditField::LostFocus, this, [this] { composerEdit_LostFocus(); });
+    m_titleEdit = put(field(QStringLiteral("titleEdit"), QStringLiteral("Song Title")), 230, 12,
+                      301, 20, LockLeft | LockTop | LockRight);
+    connect(m_titleEdit, &EditField::LostFocus, this, [this] { titleEdit_LostFocus(); });
+    m_titleCaption =
+        put(caption(QStringLiteral("titleCaption"), QStringLiteral("Title:"), Qt::AlignRight, true),
+            168, 11, 54, 20, 0);
+    m_authorCaption = put(
+        caption(QStringLiteral("authorCaption"), QStringLiteral("Author:"), Qt::AlignRight, true),
+        168, 36, 54, 20, 0);
+    m_tempoCaption =
+        put(caption(QStringLiteral("tempoCaption"), QStringLiteral("Tempo:"), Qt::AlignRight, true),
+            168, 60, 54, 20, LockLeft);
+
+    m_addprog =
+        put(pictureButton(QStringLiteral("addprog"), QStringLiteral("Add progression"),
+                          Catalogue::Add(), Catalogue::Add_Disabled(), Catalogue::Add_Pressed()),
+            -1, 268, 31, 23, LockLeft | LockBottom);
+    connect(m_addprog, &BQBasicPictureButton::Action, this, [this] { addNewProgression(); });
+
+    m_delprog = put(pictureButton(QStringLiteral("delprog"), QStringLiteral("Delete progression"),
+                                  Catalogue::Delete(), Catalogue::Delete_Disabled(),
+                                  Catalogue::Delete_Pressed()),
+                    30, 268, 31, 23, LockLeft | LockBottom);
+    connect(m_delprog, &BQBasicPictureButton::Action, this,
+            [this] { deleteSelectedProgression(); });
+    m_delchord = put(pictureButton(QStringLiteral("delchord"), QStringLiteral("Delete chord"),
+                                   Catalogue::Delete(), Catalogue::Delete_Disabled(),
+                                   Catalogue::Delete_Pressed()),
+                     190, 268, 31, 23, LockBottom);
+    connect(m_delchord, &BQBasicPictureButton::Action, this, [this] { delchord_Action(); });
+
+    m_loopCheckbox =
+        put(new QCheckBox(QStringLiteral("Loop")), 372, 62, 53, 16, LockLeft | LockTop);
+    m_loopCheckbox->setObjectName(QStringLiteral("loopCheckbox"));
+    m_loopCheckbox->setFont(ControlFont::make(QStringLiteral("System"), 11));
+    connect(m_loopCheckbox, &QCheckBox::toggled, this, [this] { loopCheckbox_Action(); });
+    m_loopCaption = put(
+        caption(QStringLiteral("loopCaption"), QStringLiteral("Playback:"), Qt::AlignRight, true),
+        294, 60, 76, 20, LockLeft | LockTop);
+
+    // The controls' Open events, in the framework's order: the lists, then the toolbar.
+    loadProgressionList();
+    m_grouplist->setListIndex(-1);
+    tb_Open();
+}
+
+void progressionsWindow::SetPrefSave() {
+    PrefName = QStringLiteral("progressions");
+    SavePrefPosition = true;
+    SavePrefSize = true;
+}
+
+void progressionsWindow::Open() {
+    decideMenus();
+}
+
+void progressionsWindow::Close() {
+    stopProgression();
+}
+
+void progressionsWindow::EnableMenuItems() {
+    decideMenus();
+}
+
+bool progressionsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grouplist && event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Backspace)
+            grouplist_KeyDown(QString(QChar(8)));
+    } else if (watched == m_grouplist && event->type() == QEvent::ContextMenu) {
+        grouplist_CellClick(static_cast<QContextMenuEvent*>(event)->pos());
+        return true;
+    }
+    return bqSpiffyWindow::eventFilter(watched, event);
+}
+
+ovProgressionPtr progressionsWindow::selectedProgression() const {
+    const int i = m_grouplist->ListIndex();
+    if (i < 0 || i >= ovProgressionManager::Progressions.size())
+        return nullptr;
+    return ovProgressionManager::Progressions[i];
+}
+
+int progressionsWindow::indexOf(const ovProgressionPtr& p) {
+    return p ? static_cast<int>(ovProgressionManager::Progressions.indexOf(p)) : -1;
+}
+
+void progressionsWindow::saveProgressions() {
+    ovProgressionManager::writeToPrefs();
+}
