@@ -16,15 +16,16 @@
 
 void progressionsWindow::loadProgressionList() {
     const bool hadSelection = m_grouplist->ListIndex() >= 0;
+    const bool outer = m_fillingList;
     m_fillingList = true;
     m_grouplist->clear();
     for (const ovProgressionPtr& p : ovProgressionManager::Progressions)
         if (p)
             m_grouplist->addItem(p->getTitle());
     m_grouplist->setListIndex(-1);
-    m_fillingList = false;
+    m_fillingList = outer;
     // Losing the selected row is a selection change like any other.
-    if (hadSelection)
+    if (hadSelection && !outer)
         grouplist_Change();
 }
 

@@ -70,9 +70,14 @@ void progressionsWindow::commitTitle(bool refillList) {
         return;
     p->setTitle(m_titleEdit->text());
     if (refillList) {
+        // One selection change for the refill and the reselection, so the header never hides
+        // while the focus moves on to another field.
         const int selected = m_grouplist->ListIndex();
+        m_fillingList = true;
         loadProgressionList();
         m_grouplist->setListIndex(selected);
+        m_fillingList = false;
+        grouplist_Change();
     } else if (QListWidgetItem* row = m_grouplist->item(i)) {
         row->setText(p->getTitle());
     }

@@ -11,6 +11,7 @@
 #include "MenuModel.h"
 #include "MetalListBox.h"
 #include "PlayPauseButton.h"
+#include "RowReorder.h"
 #include "WindowMenuItem.h"
 #include "app/AppHooks.h"
 #include "ovProgressionManager.h"
