@@ -13,6 +13,7 @@
 #include "PlayPauseButton.h"
 #include "RebuildableCCM.h"
 #include "RowReorder.h"
+#include "SmartSplitter.h"
 #include "Timer.h"
 #include "ovNotePlayer.h"
 #include "ovProgressionManager.h"
@@ -206,6 +207,22 @@ void progressionsWindow::createControls() {
             -1, 268, 31, 23, LockLeft | LockBottom);
     connect(m_addprog, &BQBasicPictureButton::Action, this, [this] { addNewProgression(); });
 
+    m_splitty = put(new SmartSplitter, 159, -1, 1, 299, LockTop | LockBottom);
+    m_splitty->setObjectName(QStringLiteral("splitty"));
+    m_splitty->handleLarge = false;
+    m_splitty->MaxLimit = 547;
+    m_splitty->MinLimit = 0;
+    m_splitty->MaxLimitOffset = 300;
+    m_splitty->MinLimitOffset = 100;
+    m_splitty->StayProportional = false;
+    m_splitty->handleDimple = false;
+    m_splitty->doNotAttachEmbeddedControls = false;
+    m_splitty->StopAtMinOffset = true;
+    m_splitty->StopAtMaxOffset = true;
+    m_splitty->showWarningsDialogs = false;
+    m_splitty->DisableLiveDrag = false;
+    connect(m_splitty, &SmartSplitter::Open, this, [this] { splitty_Open(); });
+
     m_delprog = put(pictureButton(QStringLiteral("delprog"), QStringLiteral("Delete progression"),
                                   Catalogue::Delete(), Catalogue::Delete_Disabled(),
                                   Catalogue::Delete_Pressed()),
@@ -240,7 +257,39 @@ void progressionsWindow::SetPrefSave() {
 }
 
 void progressionsWindow::Open() {
+    m_splitty->behave();
     decideMenus();
+}
+
+void progressionsWindow::Resized() {
+    m_splitty->behave();
+}
+
+void progressionsWindow::splitty_Open() {
+    const auto named = [this](const char* name) {
+        return m_pane->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    };
+    SmartSplitter& s = *m_splitty;
+    s.attachNearbyControls();
+    s.attach(named("bb1"));
+    s.setAttachedControlShouldResize(named("bb1"), true);
+    s.attach(named("bb2"));
+    s.setAttachedControlShouldResize(named("bb2"), true);
+    s.attach(named("addchord"));
+    s.setAttachedControlShouldResize(named("addchord"), false);
+    s.attach(named("delchord"));
+    s.setAttachedControlShouldResize(named("delchord"), false);
+    s.attach(named("titleCaption"));
+    s.setAttachedControlShouldResize(named("titleCaption"), false);
+    s.attach(named("titleEdit"));
+    s.attach(named("authorCaption"));
+    s.setAttachedControlShouldResize(named("authorCaption"), false);
+    s.attach(named("composerEdit"));
+    for (const char* name :
+         {"tempoCaption", "loopCaption", "bpmCaption", "editTempo", "loopCheckbox", "editTempo"})
+        s.attach(named(name));
+    for (const char* name : {"editTempo", "loopCaption", "bpmCaption"})
+        s.setAttachedControlShouldResize(named(name), false);
 }
 
 void progressionsWindow::Close() {

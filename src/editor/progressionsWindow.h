@@ -27,6 +27,7 @@ class QMimeData;
 class QToolBar;
 class QToolButton;
 class RebuildableCCM;
+class SmartSplitter;
 class Timer;
 class TimerClock;
 
@@ -132,6 +133,7 @@ public:
     QAction* printButton() const { return m_printButton; }
     Timer* progMover() const { return m_progMover.get(); }
     RebuildableCCM* chordmenu() const { return m_chordmenu; }
+    SmartSplitter* splitty() const { return m_splitty; }
     // The area below the toolbar that holds every other control, at the design coordinates.
     QWidget* pane() const { return m_pane; }
 
@@ -140,6 +142,7 @@ protected:
     void Open() override;
     void Close() override;
     void EnableMenuItems() override;
+    void Resized() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -147,6 +150,8 @@ private:
     void createControls();
     void tb_Open();
     void AddMenuHandlers();
+    void splitty_Open();
+    void printSelected();
     void chordmenu_Open();
     // Whether the chord commands apply: the chord table has the focus or its menu is open.
     bool chordTableIsTarget() const;
@@ -180,6 +185,7 @@ private:
     QLabel* m_authorCaption = nullptr;
     QLabel* m_tempoCaption = nullptr;
     BQBasicPictureButton* m_addprog = nullptr;
+    SmartSplitter* m_splitty = nullptr;
     BQBasicPictureButton* m_delprog = nullptr;
     BQBasicPictureButton* m_delchord = nullptr;
     QCheckBox* m_loopCheckbox = nullptr;

@@ -8,6 +8,7 @@
 #include "MenuModel.h"
 #include "MetalListBox.h"
 #include "PlayPauseButton.h"
+#include "ProgressionPrinting.h"
 #include "RebuildableCCM.h"
 #include "ovGlobalToolbox_windows.h"
 #include "ovProgressionManager.h"
@@ -161,7 +162,17 @@ void progressionsWindow::duplicateChord() {
 
 // Menu-bar commands.
 
+void progressionsWindow::printSelected() {
+    // The printing tells the user itself when it failed; a cancel changes nothing.
+    if (const ovProgressionPtr p = selectedProgression())
+        ProgressionPrinting::printProgression(p, this);
+}
+
 void progressionsWindow::AddMenuHandlers() {
+    AddMenuHandler(QStringLiteral("FilePrint"), [this] {
+        printSelected();
+        return false;
+    });
     AddMenuHandler(QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); });
     AddMenuHandler(QStringLiteral("EditPaste"), [this] { return _EditPaste_Action(); });
     AddMenuHandler(QStringLiteral("EditCut"), [this] { return _EditCut_Action(); });
@@ -324,5 +335,7 @@ void progressionsWindow::tb_Action(QAction* item) {
             stopProgression();
         else
             playProgression();
+    } else if (item == m_printButton) {
+        printSelected();
     }
 }

@@ -2,6 +2,7 @@
 // for no progression, an empty one and one with chords, its saved place and size.
 #include "EdgeLocks.h"
 #include "EditorFixture.h"
+#include "SmartSplitter.h"
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -31,6 +32,7 @@ const Placed kControls[] = {
     {"authorCaption", {168, 36, 54, 20}, 0},
     {"tempoCaption", {168, 60, 54, 20}, LockLeft},
     {"addprog", {-1, 268, 31, 23}, LockLeft | LockBottom},
+    {"splitty", {159, -1, 1, 299}, LockTop | LockBottom},
     {"delprog", {30, 268, 31, 23}, LockLeft | LockBottom},
     {"delchord", {190, 268, 31, 23}, LockBottom},
     {"loopCheckbox", {372, 62, 53, 16}, LockLeft | LockTop},
@@ -160,4 +162,32 @@ TEST_F(EditorWindow, ToolbarReadsPlaySpacePrintImportExport) {
                            "ExportProgressionMusicXML", "ExportProgressionPlaintextfile"}));
     EXPECT_EQ(imports, QStringList({"ImportProgressionOrvellaprogression",
                                     "ImportProgressionChordProfile"}));
+}
+
+TEST_F(EditorWindow, TheDividerWidensOneSideAndNarrowsTheOther) {
+    progressionsWindow* w = editorWith({progression("A", {"1:Major"})});
+    select(w, 0);
+    QCoreApplication::processEvents();
+    const auto bounds = [w](const char* name) {
+        return w->pane()->findChild<QWidget*>(QLatin1String(name))->geometry();
+    };
+    struct Moved {
+        const char* name;
+        int dLeft, dWidth;
+    } const moved[] = {{"grouplist", 0, 40},    {"bb1", 0, 40},
+                       {"proglist", 40, -40},   {"bb2", 40, -40},
+                       {"addchord", 40, 0},     {"delchord", 40, 0},
+                       {"titleEdit", 40, -40},  {"composerEdit", 40, -40},
+                       {"editTempo", 40, 0},    {"titleCaption", 40, 0},
+                       {"loopCheckbox", 40, 0}, {"bpmCaption", 40, 0},
+                       {"addprog", 0, 0},       {"delprog", 0, 0}};
+    QList<QRect> before;
+    for (const Moved& m : moved)
+        before << bounds(m.name);
+    w->splitty()->setPosition(w->splitty()->position() + 40);
+    for (int i = 0; i < before.size(); ++i) {
+        const QRect now = bounds(moved[i].name);
+        EXPECT_EQ(now.left() - before[i].left(), moved[i].dLeft) << moved[i].name;
+        EXPECT_EQ(now.width() - before[i].width(), moved[i].dWidth) << moved[i].name;
+    }
 }
