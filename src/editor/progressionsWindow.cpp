@@ -41,7 +41,7 @@ TimerClock*& timerClock() {
     return clock;
 }
 
-// The toolbar stands above the area laid out at the design coordinates.
+// The toolbar stands between the menu bar and the content area.
 constexpr int kToolbarHeight = 52;
 
 QPixmap pixmap(const Catalogue::Picture& pic) {
@@ -97,11 +97,13 @@ void progressionsWindow::setTimerClock(TimerClock* clock) {
     timerClock() = clock;
 }
 
-progressionsWindow::progressionsWindow()
-    : bqSpiffyWindow(kDesignWidth, kDesignHeight + kToolbarHeight) {
+progressionsWindow::progressionsWindow() : bqSpiffyWindow(kDesignWidth, kDesignHeight) {
     setObjectName(QStringLiteral("progressionsWindow"));
     setWindowTitle(EditorHooks::lProgressions());
-    setContentMinimumSize(450, 245 + kToolbarHeight);
+    m_tb = new QToolBar;
+    m_tb->setObjectName(QStringLiteral("tb"));
+    setToolbar(m_tb, kToolbarHeight);
+    setContentMinimumSize(450, 245);
     setContentMaximumSize(32000, 32000);
     createControls();
     AddMenuHandlers();
@@ -172,9 +174,6 @@ void progressionsWindow::createControls() {
                           Catalogue::Add_Disabled(), Catalogue::Add_Pressed()),
             159, 268, 31, 23, LockBottom);
     connect(m_addchord, &BQBasicPictureButton::Action, this, [this] { addchord_Action(); });
-
-    m_tb = place(new QToolBar, 0, 0, kDesignWidth, kToolbarHeight, LockLeft | LockTop | LockRight);
-    m_tb->setObjectName(QStringLiteral("tb"));
 
     m_bpmCaption =
         put(caption(QStringLiteral("bpmCaption"), QStringLiteral("bpm"), Qt::AlignLeft, false), 269,
@@ -257,12 +256,20 @@ void progressionsWindow::SetPrefSave() {
 }
 
 void progressionsWindow::Open() {
-    m_splitty->behave();
+    layOutPanes();
     decideMenus();
 }
 
 void progressionsWindow::Resized() {
+    layOutPanes();
+}
+
+void progressionsWindow::layOutPanes() {
     m_splitty->behave();
+    // The divider hides the progression list, which starts one pixel outside the window's
+    // left edge; the list stays shown while it is wide enough to read.
+    if (m_grouplist->width() >= 20 && !m_grouplist->isVisibleTo(this))
+        m_grouplist->setVisible(true);
 }
 
 void progressionsWindow::splitty_Open() {

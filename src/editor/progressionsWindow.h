@@ -134,7 +134,7 @@ public:
     Timer* progMover() const { return m_progMover.get(); }
     RebuildableCCM* chordmenu() const { return m_chordmenu; }
     SmartSplitter* splitty() const { return m_splitty; }
-    // The area below the toolbar that holds every other control, at the design coordinates.
+    // The content area below the toolbar that holds every other control.
     QWidget* pane() const { return m_pane; }
 
 protected:
@@ -151,6 +151,7 @@ private:
     void tb_Open();
     void AddMenuHandlers();
     void splitty_Open();
+    void layOutPanes();
     void printSelected();
     void chordmenu_Open();
     // Whether the chord commands apply: the chord table has the focus or its menu is open.

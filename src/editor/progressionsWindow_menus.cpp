@@ -102,11 +102,11 @@ void progressionsWindow::pasteChords() {
 }
 
 bool progressionsWindow::chordTableIsTarget() const {
-    return m_chordMenuOpen || QApplication::focusWidget() == m_proglist;
+    return m_chordMenuOpen || focusWidget() == m_proglist;
 }
 
 QLineEdit* progressionsWindow::focusedTextField() const {
-    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* line = qobject_cast<QLineEdit*>(focusWidget());
     return line && isAncestorOf(line) ? line : nullptr;
 }
 
@@ -228,7 +228,7 @@ bool progressionsWindow::_EditPaste_Action() {
 }
 
 bool progressionsWindow::_EditClear_Action() {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusWidget();
     if (focus == m_proglist && m_proglist->ListIndex() >= 0) {
         deleteActiveChord();
         return true;
@@ -243,7 +243,7 @@ bool progressionsWindow::_EditClear_Action() {
 void progressionsWindow::decideMenus() {
     const bool hasProg = selectedProgression() != nullptr;
     const bool chordSelected = m_proglist->ListIndex() >= 0;
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusWidget();
     enable("EditClear",
            hasProg && ((focus == m_proglist && chordSelected) || focus == m_grouplist));
     if (!hasProg) {

@@ -51,7 +51,7 @@ void progressionsWindow::stopProgression() {
     m_proglist->setEnabled(true);
     if (wasPlaying)
         if (MainWindow* browser = MainWindow::existing())
-            browser->player()->silence();
+            browser->player()->superSilence();
 }
 
 void progressionsWindow::progMover_Action() {

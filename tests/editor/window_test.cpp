@@ -109,6 +109,7 @@ TEST_P(EditorStates, ShowsHidesAndEnablesByTheSelection) {
         EXPECT_EQ(w->pane()->findChild<QWidget*>(QLatin1String(name))->isVisible(), c.shown)
             << name;
     EXPECT_TRUE(w->addprog()->isEnabled());
+    EXPECT_TRUE(w->grouplist()->isVisible());
     EXPECT_TRUE(w->importButton()->isEnabled());
     for (QWidget* b : std::initializer_list<QWidget*>{w->delprog(), w->addchord(), w->delchord()})
         EXPECT_EQ(b->isEnabled(), c.delEnabled) << b->objectName().toStdString();

@@ -121,15 +121,29 @@ bqSpiffyWindow::~bqSpiffyWindow() {
 }
 
 int bqSpiffyWindow::barHeight() const {
-    return (m_bar && m_showsBar) ? m_barHeight : 0;
+    return ((m_bar && m_showsBar) ? m_barHeight : 0) + m_toolbarHeight;
+}
+
+void bqSpiffyWindow::setToolbar(QWidget* toolbar, int height) {
+    const int contentHeight = Height();
+    const int contentWidth = Width();
+    m_toolbar = toolbar;
+    m_toolbar->setParent(this);
+    m_toolbarHeight = height;
+    resize(contentWidth, contentHeight + barHeight());
+    layoutBar();
+    m_toolbar->show();
 }
 
 void bqSpiffyWindow::layoutBar() {
     const int bh = barHeight();
+    const int menuHeight = bh - m_toolbarHeight;
     if (m_bar) {
         m_bar->setVisible(m_showsBar);
-        m_bar->setGeometry(0, 0, width(), bh);
+        m_bar->setGeometry(0, 0, width(), menuHeight);
     }
+    if (m_toolbar)
+        m_toolbar->setGeometry(0, menuHeight, width(), m_toolbarHeight);
     m_content->setGeometry(0, bh, width(), std::max(0, height() - bh));
 }
 

@@ -64,6 +64,9 @@ public:
     // Windows such as sheets show no menu bar of their own; their shortcuts still work.
     void setShowsMenuBar(bool on);
     QMenuBar* menuBarWidget() const { return m_bar; }
+    // A toolbar of that height between the menu bar and the content area; the content keeps
+    // its size, the window grows by the toolbar.
+    void setToolbar(QWidget* toolbar, int height);
 
     // The two whole numbers of a stored placement ("120/85"): the text before the first "/"
     // and the text between it and a second "/", each read as its leading number, 0 when it has
@@ -108,6 +111,8 @@ private:
     QMenuBar* m_bar = nullptr;
     bool m_showsBar = true;
     int m_barHeight = 0;
+    QPointer<QWidget> m_toolbar;
+    int m_toolbarHeight = 0;
     bool m_zoomIcon = true;
     bool m_open = false;
     bool m_opening = false;
