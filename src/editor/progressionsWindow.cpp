@@ -116,10 +116,9 @@ progressionsWindow::~progressionsWindow() {
 
 void progressionsWindow::createControls() {
     const int all = LockLeft | LockTop | LockRight | LockBottom;
-    m_pane = place(new QWidget, 0, kToolbarHeight, kDesignWidth, kDesignHeight, all);
-    m_pane->setObjectName(QStringLiteral("pane"));
+    m_pane = content();
     const auto put = [this](auto* control, int left, int top, int width, int height, int edges) {
-        return EdgeLocks::place(control, m_pane, left, top, width, height, edges);
+        return place(control, left, top, width, height, edges);
     };
 
     m_playpause = new PlayPauseButton(this);
@@ -266,10 +265,6 @@ void progressionsWindow::Resized() {
 
 void progressionsWindow::layOutPanes() {
     m_splitty->behave();
-    // The divider hides the progression list, which starts one pixel outside the window's
-    // left edge; the list stays shown while it is wide enough to read.
-    if (m_grouplist->width() >= 20 && !m_grouplist->isVisibleTo(this))
-        m_grouplist->setVisible(true);
 }
 
 void progressionsWindow::splitty_Open() {
