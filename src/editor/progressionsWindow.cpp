@@ -15,12 +15,14 @@
 #include "RowReorder.h"
 #include "SmartSplitter.h"
 #include "Timer.h"
+#include "ovGlobalToolbox_windows.h"
 #include "ovNotePlayer.h"
 #include "ovProgressionManager.h"
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QToolBar>
 
@@ -107,6 +109,8 @@ progressionsWindow::progressionsWindow() : bqSpiffyWindow(kDesignWidth, kDesignH
     setContentMaximumSize(32000, 32000);
     createControls();
     AddMenuHandlers();
+    // Where it opens before a place has been saved.
+    ovGlobalToolbox::centerWindow(this);
 }
 
 progressionsWindow::~progressionsWindow() {
@@ -242,6 +246,14 @@ void progressionsWindow::createControls() {
         caption(QStringLiteral("loopCaption"), QStringLiteral("Playback:"), Qt::AlignRight, true),
         294, 60, 76, 20, LockLeft | LockTop);
 
+    // Tab goes down the header fields, then into the lists.
+    setTabOrder(m_titleEdit, m_composerEdit);
+    setTabOrder(m_composerEdit, m_editTempo);
+    setTabOrder(m_editTempo, m_loopCheckbox);
+    setTabOrder(m_loopCheckbox, m_proglist);
+    setTabOrder(m_proglist, m_grouplist);
+    m_grouplist->viewport()->installEventFilter(this);
+
     // The controls' Open events, in the framework's order: the lists, then the toolbar.
     loadProgressionList();
     m_grouplist->setListIndex(-1);
@@ -307,6 +319,10 @@ bool progressionsWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->key() == Qt::Key_Backspace)
             grouplist_KeyDown(QString(QChar(8)));
+    } else if (watched == m_grouplist->viewport() && event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // A contextual click leaves the selection as it is.
+        return true;
     } else if (watched == m_grouplist && event->type() == QEvent::ContextMenu) {
         grouplist_CellClick(static_cast<QContextMenuEvent*>(event)->pos());
         return true;

@@ -325,6 +325,9 @@ void progressionsWindow::tb_Open() {
     m_tb->addAction(m_printButton);
     m_tb->addWidget(m_importButton);
     m_tb->addWidget(m_exportButton);
+    // The toolbar is worked with the mouse; the keys stay in the fields and lists.
+    for (QWidget* item : m_tb->findChildren<QToolButton*>())
+        item->setFocusPolicy(Qt::NoFocus);
     connect(m_tb, &QToolBar::actionTriggered, this, [this](QAction* item) { tb_Action(item); });
     updateGUI();
 }

@@ -88,7 +88,8 @@ TEST_F(ProgressionListEditing, HeaderFieldsAreStoredOnEveryLossOfFocus) {
     w->titleEdit()->setFocus();
     w->titleEdit()->selectAll();
     QTest::keyClicks(w->titleEdit(), "Blues");
-    w->composerEdit()->setFocus();
+    QTest::keyClick(w->titleEdit(), Qt::Key_Tab);
+    EXPECT_TRUE(w->composerEdit()->hasFocus()) << "Tab goes on to the next header field";
     EXPECT_EQ(listRows(w->grouplist()), "Blues,B");
     EXPECT_EQ(w->grouplist()->ListIndex(), 0);
     w->composerEdit()->selectAll();
