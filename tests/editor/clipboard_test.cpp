@@ -1,7 +1,10 @@
 // The chord clipboard, the chord table's contextual menu and the menu-bar commands.
 #include "EditorFixture.h"
 #include "RebuildableCCM.h"
+#include "ProgressionPrinting.h"
 #include "SmartSplitter.h"
+#include <QFileInfo>
+#include <QPrinter>
 #include <QMimeData>
 
 using ChordClipboard = EditorTest;
@@ -179,3 +182,26 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"TableNoChord", true, "proglist", false, false, false, false, true},
                       MenuCase{"TitleWithChord", true, "titleEdit", true, false, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChordClipboard, PrintFromTheToolbarAndTheMenuPrintsTheSelectedProgression) {
+    QList<QWidget*> parents;
+    const QString pdf = dir.path() + QStringLiteral("/printed.pdf");
+    ProgressionPrinting::setPrintDialog([&](QPrinter& printer, QWidget* parent) {
+        parents << parent;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    progressionsWindow* w = editorWith({progression("A", {"1:Major"}), progression("B")});
+    select(w, 0);
+    w->tb_Action(w->printButton());
+    ASSERT_EQ(parents.size(), 1);
+    EXPECT_EQ(parents[0], w) << "the editor is the dialog's parent";
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_FALSE(w->menuAction(QStringLiteral("FilePrint")));
+    EXPECT_EQ(parents.size(), 2);
+    select(w, -1);
+    w->tb_Action(w->printButton());
+    EXPECT_EQ(parents.size(), 2) << "nothing selected: nothing printed";
+    ProgressionPrinting::setPrintDialog({});
+}
