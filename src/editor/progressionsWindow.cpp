@@ -43,6 +43,11 @@ TimerClock*& timerClock() {
     return clock;
 }
 
+std::function<std::int64_t()>& timerNow() {
+    static std::function<std::int64_t()> now;
+    return now;
+}
+
 // The toolbar stands between the menu bar and the content area.
 constexpr int kToolbarHeight = 52;
 
@@ -95,8 +100,15 @@ progressionsWindow* progressionsWindow::existing() {
     return slot();
 }
 
-void progressionsWindow::setTimerClock(TimerClock* clock) {
+void progressionsWindow::setTimerClock(TimerClock* clock, std::function<std::int64_t()> now) {
     timerClock() = clock;
+    timerNow() = std::move(now);
+}
+
+std::int64_t progressionsWindow::nowMs() const {
+    if (timerClock())
+        return timerNow() ? timerNow()() : 0;
+    return m_sinceStart.elapsed();
 }
 
 progressionsWindow::progressionsWindow() : bqSpiffyWindow(kDesignWidth, kDesignHeight) {
@@ -163,6 +175,7 @@ void progressionsWindow::createControls() {
     new RowReorder(m_grouplist, [this](int from, int to) { grouplist_DragReorderRows(from, to); });
 
     m_progMover = std::make_unique<Timer>(timerClock());
+    m_sinceStart.start();
     m_progMover->setPeriod(1);
     m_progMover->setAction([this] { progMover_Action(); });
 

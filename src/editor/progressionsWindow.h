@@ -9,7 +9,10 @@
 // The handlers are public so that tests can drive them as the controls do.
 #include "bqSpiffyWindow.h"
 #include "ovProgression.h"
+#include <QElapsedTimer>
 #include <QPointer>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class BQBasicPictureButton;
@@ -39,8 +42,9 @@ public:
     static progressionsWindow* instance();
     // The open editor, or null; never creates one.
     static progressionsWindow* existing();
-    // Drives the playback timer of editors made afterwards; null means the event loop.
-    static void setTimerClock(TimerClock* clock);
+    // Drives the playback timer of editors made afterwards, with now() giving that clock's
+    // present time in milliseconds; null means the event loop and its own clock.
+    static void setTimerClock(TimerClock* clock, std::function<std::int64_t()> now = {});
 
     // The private drag type of a chord-table row being reordered is RowReorder's; a dropped
     // reverse-lookup result carries this type.
@@ -159,6 +163,7 @@ private:
     // The window's text field that has the keyboard focus, if any.
     QLineEdit* focusedTextField() const;
     void playSelectedRow();
+    std::int64_t nowMs() const;
     // The index of p in the list, -1 when it is no longer there.
     static int indexOf(const ovProgressionPtr& p);
     // Stores a field typed for the progression shown in the header before the header is
@@ -202,5 +207,9 @@ private:
     bool m_fillingList = false;
     bool m_settingLoop = false;
     bool m_firstStep = false;
+    // When the next step is due, on nowMs()'s clock: steps keep to the beat however late
+    // the event loop ran the one before.
+    std::int64_t m_nextStepDue = 0;
+    QElapsedTimer m_sinceStart;
     bool m_chordMenuOpen = false;
 };

@@ -9,6 +9,7 @@
 #include "ovPrefsLayer.h"
 #include "progressionsWindow.h"
 #include <QCheckBox>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +64,7 @@ void progressionsWindow::progMover_Action() {
     }
     if (m_firstStep) {
         m_firstStep = false;
+        m_nextStepDue = nowMs();
         if (m_proglist->ListIndex() < 0 || m_proglist->ListIndex() >= rows)
             m_proglist->setListIndex(0);
     } else if (m_proglist->ListIndex() >= rows - 1) {
@@ -87,10 +89,20 @@ void progressionsWindow::playSelectedRow() {
     const ovProgressionChordPtr chord = p->myChords[row];
     const int length = stepLength(*p, *chord);
     MainWindow* browser = MainWindow::instance();
+    // The chord before ends here, with its pending silencing, so that silencing can never cut
+    // into this chord however the two timers fall.
+    browser->player()->superSilence();
     browser->changeActive(chord);
     browser->playNow(false, length);
     const bool doubled = ovPrefsLayer::getPrefInteger(QStringLiteral("playMethod"), 0) == 2;
-    m_progMover->setPeriod(doubled && length <= 500000000 ? length * 2 : length);
+    const std::int64_t period = doubled ? std::int64_t(length) * 2 : length;
+    // Armed for the ideal moment of the next step, not one period after this late one; after
+    // a stall longer than a step the beat starts again from now rather than catching up.
+    const std::int64_t now = nowMs();
+    m_nextStepDue = std::max(m_nextStepDue + period, now + 1);
+    if (m_nextStepDue - now > period)
+        m_nextStepDue = now + period;
+    m_progMover->setPeriod(int(std::min<std::int64_t>(m_nextStepDue - now, 1000000000)));
     m_progMover->setMode(Timer::ModeOff);
     m_progMover->setMode(Timer::ModeSingle);
 }

@@ -77,7 +77,7 @@ protected:
         ovPrefsLayer::loadPrefs();
         ovProgressionManager::Progressions.clear();
         BrowserTest::SetUp();
-        progressionsWindow::setTimerClock(&clock);
+        progressionsWindow::setTimerClock(&clock, [this] { return clock.now() + nowLag; });
         EditorHooks::registry() = EditorHooks::Registry{};
         EditorHooks::registry().beep = [this] { ++editorBeeps; };
         EditorHooks::registry().chordClip = [this]() -> QList<ovProgressionChordPtr>& {
@@ -190,4 +190,6 @@ protected:
     QList<ovChordPtr> results;
     QList<int> lookups;
     int editorBeeps = 0;
+    // How far the editor's idea of now runs ahead of the virtual clock: a step made late.
+    std::int64_t nowLag = 0;
 };

@@ -1,11 +1,11 @@
 // The chord clipboard, the chord table's contextual menu and the menu-bar commands.
 #include "EditorFixture.h"
-#include "RebuildableCCM.h"
 #include "ProgressionPrinting.h"
+#include "RebuildableCCM.h"
 #include "SmartSplitter.h"
 #include <QFileInfo>
-#include <QPrinter>
 #include <QMimeData>
+#include <QPrinter>
 
 using ChordClipboard = EditorTest;
 

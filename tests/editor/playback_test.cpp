@@ -2,6 +2,7 @@
 // looping and stopping at the end, Pause, and a change of progression stopping playback.
 #include "EditorFixture.h"
 #include "Timer.h"
+#include <QRegularExpression>
 
 class EditorPlayback : public EditorTest {
 protected:
@@ -45,11 +46,11 @@ TEST_F(EditorPlayback, StepLengthsFollowTempoBeatsAndPlayMethod) {
         w->playProgression();
         clock.advance(1);
         EXPECT_EQ(w->progMover()->Period(), c.period) << c.tempo << " " << c.beats;
-        ASSERT_FALSE(playLog.isEmpty());
-        EXPECT_TRUE(playLog.first().endsWith(QStringLiteral(" %1").arg(c.length)) ||
-                    playLog.first().contains(QStringLiteral(" %1 ").arg(c.length)) ||
-                    playLog.first().endsWith(QStringLiteral(" %1 hold").arg(c.length)))
-            << playLog.first().toStdString();
+        const QStringList played = playLog.filter(QRegularExpression("^(chord|arp) "));
+        const QString expected = c.method == 0   ? QStringLiteral("chord 1/Major %1")
+                                 : c.method == 1 ? QStringLiteral("arp 1/Major %1")
+                                                 : QStringLiteral("arp 1/Major %1 hold");
+        EXPECT_EQ(played, QStringList({expected.arg(c.length)})) << c.tempo << " " << c.beats;
         w->stopProgression();
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -87,6 +88,25 @@ TEST_F(EditorPlayback, APassStopsAtTheEndOrLoopsByTheCheckbox) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         playLog.clear();
     }
+}
+
+TEST_F(EditorPlayback, ALateStepDoesNotDelayTheStepsAfterIt) {
+    progressionsWindow* w =
+        editorPlaying(progression("P", {"1:Major", "3:Minor", "5:7", "8:Major"}, 120));
+    QList<std::int64_t> heard;
+    const auto step = [&] {
+        const int before = playLog.filter("chord").size();
+        while (playLog.filter("chord").size() == before)
+            clock.advance(1);
+        heard << clock.now() + nowLag;
+    };
+    w->playProgression();
+    step();
+    nowLag = 30; // the second step runs 30 ms late
+    step();
+    step();
+    step();
+    EXPECT_EQ(heard, QList<std::int64_t>({1, 531, 1001, 1501}));
 }
 
 TEST_F(EditorPlayback, PlayStartsAtTheSelectedRowAndPauseResumesThere) {
