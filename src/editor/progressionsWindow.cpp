@@ -15,7 +15,6 @@
 #include "RowReorder.h"
 #include "SmartSplitter.h"
 #include "Timer.h"
-#include "ovGlobalToolbox_windows.h"
 #include "ovNotePlayer.h"
 #include "ovProgressionManager.h"
 #include <QCheckBox>
@@ -121,8 +120,6 @@ progressionsWindow::progressionsWindow() : bqSpiffyWindow(kDesignWidth, kDesignH
     setContentMaximumSize(32000, 32000);
     createControls();
     AddMenuHandlers();
-    // Where it opens before a place has been saved.
-    ovGlobalToolbox::centerWindow(this);
 }
 
 progressionsWindow::~progressionsWindow() {
