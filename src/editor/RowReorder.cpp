@@ -12,8 +12,9 @@ RowReorder::RowReorder(QAbstractItemView* view, Handler handler)
     : QObject(view), m_view(view), m_handler(std::move(handler)) {
     m_view->setDragEnabled(false);
     m_view->setAcceptDrops(true);
-    m_view->viewport()->setAcceptDrops(true);
-    m_view->viewport()->installEventFilter(this);
+    m_viewport = m_view->viewport();
+    m_viewport->setAcceptDrops(true);
+    m_viewport->installEventFilter(this);
 }
 
 int RowReorder::positionAfterMove(int from, int insertBefore) {
@@ -47,7 +48,9 @@ bool ownDrag(const QDropEvent* e, const QAbstractItemView* view) {
 } // namespace
 
 bool RowReorder::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_view->viewport())
+    // Compared with the viewport kept at the start: while the list is being destroyed its
+    // viewport still sends events, and the list can no longer be asked for it.
+    if (!m_viewport || watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -4,6 +4,8 @@
 // drops pass on to the list's own handling.
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 class QAbstractItemView;
@@ -32,6 +34,7 @@ protected:
 
 private:
     QAbstractItemView* m_view;
+    QPointer<QWidget> m_viewport;
     Handler m_handler;
     int m_pressRow = -1;
     QPoint m_pressPos;

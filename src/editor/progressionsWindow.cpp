@@ -125,6 +125,9 @@ progressionsWindow::progressionsWindow() : bqSpiffyWindow(kDesignWidth, kDesignH
 progressionsWindow::~progressionsWindow() {
     if (m_progMover)
         m_progMover->setMode(Timer::ModeOff);
+    // The lists outlive this part of the window while it is taken down.
+    m_grouplist->removeEventFilter(this);
+    m_grouplistViewport->removeEventFilter(this);
 }
 
 void progressionsWindow::createControls() {
@@ -262,7 +265,8 @@ void progressionsWindow::createControls() {
     setTabOrder(m_editTempo, m_loopCheckbox);
     setTabOrder(m_loopCheckbox, m_proglist);
     setTabOrder(m_proglist, m_grouplist);
-    m_grouplist->viewport()->installEventFilter(this);
+    m_grouplistViewport = m_grouplist->viewport();
+    m_grouplistViewport->installEventFilter(this);
 
     // The controls' Open events, in the framework's order: the lists, then the toolbar.
     loadProgressionList();
@@ -329,7 +333,7 @@ bool progressionsWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->key() == Qt::Key_Backspace)
             grouplist_KeyDown(QString(QChar(8)));
-    } else if (watched == m_grouplist->viewport() && event->type() == QEvent::MouseButtonPress &&
+    } else if (watched == m_grouplistViewport && event->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         // A contextual click leaves the selection as it is.
         return true;

@@ -179,6 +179,7 @@ private:
     BQButtonBar* m_bb1 = nullptr;
     ChordTable* m_proglist = nullptr;
     MetalListBox* m_grouplist = nullptr;
+    QWidget* m_grouplistViewport = nullptr;
     std::unique_ptr<Timer> m_progMover;
     RebuildableCCM* m_chordmenu = nullptr;
     BQBasicPictureButton* m_addchord = nullptr;
