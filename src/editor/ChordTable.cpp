@@ -56,8 +56,7 @@ ChordTable::ChordTable(QWidget* parent) : QTableWidget(parent) {
                                QStringLiteral("Beats"), QStringLiteral("Lyrics/Notes")});
     setFont(ControlFont::make(QStringLiteral("System"), 11));
     horizontalHeader()->setFont(font());
-    // Shares 1.8 : 3 : 1.8 : 4 of the width.
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSortIndicatorShown(false);
@@ -78,6 +77,24 @@ ChordTable::ChordTable(QWidget* parent) : QTableWidget(parent) {
         Q_EMIT DragReorderRows(from, to);
         moveRowCells(from, to);
     });
+}
+
+void ChordTable::resizeEvent(QResizeEvent* e) {
+    QTableWidget::resizeEvent(e);
+    shareColumns();
+}
+
+void ChordTable::shareColumns() {
+    // The columns share 1.8 : 3 : 1.8 : 4 of the width; the last takes what rounding leaves.
+    static constexpr double kShares[] = {1.8, 3.0, 1.8, 4.0};
+    const int width = viewport()->width();
+    int used = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int w = static_cast<int>(width * kShares[c] / 10.6 + 0.5);
+        setColumnWidth(c, w);
+        used += w;
+    }
+    setColumnWidth(3, std::max(0, width - used));
 }
 
 int ChordTable::ListIndex() const {

@@ -60,6 +60,7 @@ Q_SIGNALS:
     void DropObject(const QMimeData* data, bool fromThisProgram);
 
 protected:
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -70,6 +71,7 @@ protected:
 
 private:
     friend class ChordCellDelegate;
+    void shareColumns();
     RowReorder* m_reorder = nullptr;
     QStringList m_dropTypes;
     QModelIndex m_pressed;

@@ -51,7 +51,8 @@ void progressionsWindow::updateGUI() {
     const bool hasProg = p != nullptr;
     if (hasProg) {
         showChords();
-        m_titleEdit->setText(m_grouplist->item(m_grouplist->ListIndex())->text());
+        const QListWidgetItem* row = m_grouplist->item(m_grouplist->ListIndex());
+        m_titleEdit->setText(row ? row->text() : p->getTitle());
         m_composerEdit->setText(p->getComposer());
         m_editTempo->setText(platform::numberText(std::int64_t(p->getTempo())));
         m_proglist->setScrollPosition(0);

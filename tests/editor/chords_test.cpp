@@ -1,6 +1,7 @@
 // The chord table: its rows and tints, editing beats and lyrics, deleting, reordering, adding
 // the browser's chord, dropped reverse-lookup results and showing a chord in the browser.
 #include "EditorFixture.h"
+#include <QHeaderView>
 #include <QMimeData>
 
 using ChordTableEditing = EditorTest;
@@ -15,6 +16,29 @@ TEST_F(ChordTableEditing, RowsShowRootTypeBeatsAndLyricsSpelledByThePreference) 
         EXPECT_EQ(rows(w->proglist()), flat ? "Db Major 1 1/2 la, Bb 7 3/4, C Minor 2"
                                             : "C# Major 1 1/2 la, A# 7 3/4, C Minor 2");
     }
+}
+
+TEST_F(ChordTableEditing, ColumnsShareTheWidthAndHeadingsNeverSort) {
+    progressionsWindow* w = editorWith({progression("A", {"3:Minor", "1:Major"})});
+    select(w, 0);
+    QCoreApplication::processEvents();
+    const ChordTable* t = w->proglist();
+    const double width = t->viewport()->width();
+    const double shares[] = {1.8, 3.0, 1.8, 4.0};
+    int total = 0;
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(t->columnWidth(c), width * shares[c] / 10.6, 1.0) << c;
+        total += t->columnWidth(c);
+    }
+    EXPECT_EQ(total, int(width));
+    QStringList headings;
+    for (int c = 0; c < 4; ++c)
+        headings << t->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headings, QStringList({"Root", "Interval", "Beats", "Lyrics/Notes"}));
+    QTest::mouseClick(t->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(t->columnWidth(0) / 2, 5));
+    EXPECT_EQ(rows(w->proglist()), "D Minor 1, C Major 1");
+    EXPECT_FALSE(t->horizontalHeader()->isSortIndicatorShown());
 }
 
 TEST_F(ChordTableEditing, EvenRowsAreTintedAndSelectedRowsFilledWithWhiteText) {

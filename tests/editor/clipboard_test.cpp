@@ -1,5 +1,6 @@
 // The chord clipboard, the chord table's contextual menu and the menu-bar commands.
 #include "EditorFixture.h"
+#include "FileDialogs.h"
 #include "ProgressionPrinting.h"
 #include "RebuildableCCM.h"
 #include "SmartSplitter.h"
@@ -204,4 +205,35 @@ TEST_F(ChordClipboard, PrintFromTheToolbarAndTheMenuPrintsTheSelectedProgression
     w->tb_Action(w->printButton());
     EXPECT_EQ(parents.size(), 2) << "nothing selected: nothing printed";
     ProgressionPrinting::setPrintDialog({});
+}
+
+TEST_F(ChordClipboard, WithTheEditorInFrontTheExportItemsWorkOnTheSelectedProgression) {
+    progressionsWindow* w = editorWith({progression("Blues", {"1:Major", "6:7"})});
+    services->bar.frontWindow = [w] { return w; };
+    services->bar.runEnablingPass();
+    EXPECT_FALSE(item("FilePrint")->Enabled()) << "nothing selected";
+    EXPECT_FALSE(item("ExportProgressionPlaintextfile")->Enabled());
+    select(w, 0);
+    services->bar.runEnablingPass();
+    for (const char* name : {"FilePrint", "FileExportprogression", "ExportProgressionPlaintextfile",
+                             "ExportProgressionMusicXML", "ExportProgressionStandardMIDIfile",
+                             "ExportProgressionOrvelladocument"})
+        EXPECT_TRUE(item(name)->Enabled()) << name;
+
+    QStringList proposed;
+    const QString out = dir.path() + QStringLiteral("/blues.txt");
+    ovFileDialogs::Handlers dialogs;
+    dialogs.saveFile = [&](const QString& name, const QString&) {
+        proposed << name;
+        return out;
+    };
+    dialogs.confirmOverwrite = [](const QString&) { return true; };
+    const ovFileDialogs::Handlers before = ovFileDialogs::install(dialogs);
+    services->bar.performAction(item("ExportProgressionPlaintextfile"));
+    ovFileDialogs::install(before);
+    ASSERT_EQ(proposed.size(), 1);
+    EXPECT_TRUE(proposed[0].startsWith("Blues"));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Blues"));
 }
