@@ -115,7 +115,8 @@ progressionsWindow::progressionsWindow() : bqSpiffyWindow(kDesignWidth, kDesignH
     setWindowTitle(EditorHooks::lProgressions());
     m_tb = new QToolBar;
     m_tb->setObjectName(QStringLiteral("tb"));
-    setToolbar(m_tb, kToolbarHeight);
+    m_tb->setFixedHeight(kToolbarHeight);
+    setToolbar(m_tb);
     setContentMinimumSize(450, 245);
     setContentMaximumSize(32000, 32000);
     createControls();

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -120,31 +121,40 @@ bqSpiffyWindow::~bqSpiffyWindow() {
     }
 }
 
-int bqSpiffyWindow::barHeight() const {
-    return ((m_bar && m_showsBar) ? m_barHeight : 0) + m_toolbarHeight;
+int bqSpiffyWindow::menuBarHeight() const {
+    return (m_bar && m_showsBar) ? m_barHeight : 0;
 }
 
-void bqSpiffyWindow::setToolbar(QWidget* toolbar, int height) {
-    const int contentHeight = Height();
-    const int contentWidth = Width();
-    m_toolbar = toolbar;
-    m_toolbar->setParent(this);
-    m_toolbarHeight = height;
-    resize(contentWidth, contentHeight + barHeight());
-    layoutBar();
-    m_toolbar->show();
+int bqSpiffyWindow::barHeight() const {
+    return menuBarHeight() + (m_toolbar ? m_toolbarHeight : 0);
 }
 
 void bqSpiffyWindow::layoutBar() {
-    const int bh = barHeight();
-    const int menuHeight = bh - m_toolbarHeight;
+    const int mh = menuBarHeight();
     if (m_bar) {
         m_bar->setVisible(m_showsBar);
-        m_bar->setGeometry(0, 0, width(), menuHeight);
+        m_bar->setGeometry(0, 0, width(), mh);
     }
     if (m_toolbar)
-        m_toolbar->setGeometry(0, menuHeight, width(), m_toolbarHeight);
+        m_toolbar->setGeometry(0, mh, width(), m_toolbarHeight);
+    const int bh = barHeight();
     m_content->setGeometry(0, bh, width(), std::max(0, height() - bh));
+}
+
+void bqSpiffyWindow::setToolbar(QWidget* toolbar) {
+    const int contentHeight = Height();
+    if (m_toolbar)
+        m_toolbar->deleteLater();
+    m_toolbar = toolbar;
+    m_toolbarHeight = 0;
+    if (m_toolbar) {
+        m_toolbar->setParent(this);
+        m_toolbar->ensurePolished();
+        m_toolbarHeight = std::max({0, m_toolbar->sizeHint().height(), m_toolbar->minimumHeight()});
+        m_toolbar->show();
+    }
+    resize(width(), contentHeight + barHeight());
+    layoutBar();
 }
 
 void bqSpiffyWindow::setShowsMenuBar(bool on) {

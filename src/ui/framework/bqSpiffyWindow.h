@@ -64,9 +64,9 @@ public:
     // Windows such as sheets show no menu bar of their own; their shortcuts still work.
     void setShowsMenuBar(bool on);
     QMenuBar* menuBarWidget() const { return m_bar; }
-    // A toolbar of that height between the menu bar and the content area; the content keeps
-    // its size, the window grows by the toolbar.
-    void setToolbar(QWidget* toolbar, int height);
+    // A window toolbar: laid out across the window below the menu bar, outside the content
+    // area, whose size stays as it is. Taken over by the window; its height is taken once.
+    void setToolbar(QWidget* toolbar);
 
     // The two whole numbers of a stored placement ("120/85"): the text before the first "/"
     // and the text between it and a second "/", each read as its leading number, 0 when it has
@@ -105,13 +105,14 @@ private:
     void savePosition();
     void saveSize();
     int barHeight() const;
+    int menuBarHeight() const;
     void layoutBar();
 
     QWidget* m_content = nullptr;
     QMenuBar* m_bar = nullptr;
     bool m_showsBar = true;
     int m_barHeight = 0;
-    QPointer<QWidget> m_toolbar;
+    QWidget* m_toolbar = nullptr;
     int m_toolbarHeight = 0;
     bool m_zoomIcon = true;
     bool m_open = false;
