@@ -3,6 +3,7 @@
 #include "AppHooks.h"
 #include "BrowserLink.h"
 #include "DBCModule.h"
+#include "EditorLink.h"
 #include "FileDialogs.h"
 #include "IpodLink.h"
 #include "MenuBar2.h"
@@ -83,4 +84,5 @@ void AppServices::installAll() {
     IpodLink::install();
     PrefsLink::install();
     ToolsLink::install();
+    EditorLink::install();
 }

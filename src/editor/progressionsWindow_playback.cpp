@@ -1,0 +1,108 @@
+// Playing the selected progression through the chord browser, one chord per step of the
+// one-shot timer, the chord table's selection following the music.
+#include "ChordTable.h"
+#include "MainWindow.h"
+#include "MetalListBox.h"
+#include "PlayPauseButton.h"
+#include "Timer.h"
+#include "ovNotePlayer.h"
+#include "ovPrefsLayer.h"
+#include "progressionsWindow.h"
+#include <QCheckBox>
+#include <algorithm>
+
+namespace {
+
+// The length of a chord in whole milliseconds: one whole beat times the beats, truncated as
+// the beat itself is, and never below 1 ms.
+int stepLength(const ovProgression& p, const ovProgressionChord& c) {
+    const double ms = double(p.oneBeat()) * c.getBeats();
+    if (!(ms >= 1.0))
+        return 1;
+    return ms >= 1.0e9 ? 1000000000 : static_cast<int>(ms);
+}
+
+} // namespace
+
+bool progressionsWindow::isPlaying() const {
+    return m_playpause->playing();
+}
+
+void progressionsWindow::playProgression() {
+    const ovProgressionPtr p = selectedProgression();
+    // A progression without chords or without a tempo has nothing to play.
+    if (!p || m_proglist->ListCount() <= 0 || p->myChords.isEmpty() || p->getTempo() <= 0) {
+        m_playpause->setPlaying(false);
+        return;
+    }
+    if (m_proglist->ListIndex() == -1)
+        m_proglist->setListIndex(0);
+    m_firstStep = true;
+    m_progMover->setPeriod(1);
+    m_progMover->setMode(Timer::ModeSingle);
+    m_proglist->setEnabled(false);
+    m_playpause->setPlaying(true);
+}
+
+void progressionsWindow::stopProgression() {
+    const bool wasPlaying = m_playpause->playing() || m_progMover->Mode() != Timer::ModeOff;
+    m_progMover->setMode(Timer::ModeOff);
+    m_playpause->setPlaying(false);
+    m_firstStep = false;
+    m_proglist->setEnabled(true);
+    if (wasPlaying)
+        if (MainWindow* browser = MainWindow::existing())
+            browser->player()->superSilence();
+}
+
+void progressionsWindow::progMover_Action() {
+    const ovProgressionPtr p = selectedProgression();
+    const int rows = m_proglist->ListCount();
+    if (!p || rows <= 0 || p->getTempo() <= 0) {
+        stopProgression();
+        return;
+    }
+    if (m_firstStep) {
+        m_firstStep = false;
+        m_nextStepDue = nowMs();
+        if (m_proglist->ListIndex() < 0 || m_proglist->ListIndex() >= rows)
+            m_proglist->setListIndex(0);
+    } else if (m_proglist->ListIndex() >= rows - 1) {
+        if (!m_loopCheckbox->isChecked()) {
+            stopProgression();
+            return;
+        }
+        m_proglist->setListIndex(0);
+    } else {
+        m_proglist->setListIndex(m_proglist->ListIndex() + 1);
+    }
+    playSelectedRow();
+}
+
+void progressionsWindow::playSelectedRow() {
+    const ovProgressionPtr p = selectedProgression();
+    const int row = m_proglist->ListIndex();
+    if (!p || row < 0 || row >= p->myChords.size() || !p->myChords[row]) {
+        stopProgression();
+        return;
+    }
+    const ovProgressionChordPtr chord = p->myChords[row];
+    const int length = stepLength(*p, *chord);
+    MainWindow* browser = MainWindow::instance();
+    // The chord before ends here, with its pending silencing, so that silencing can never cut
+    // into this chord however the two timers fall.
+    browser->player()->superSilence();
+    browser->changeActive(chord);
+    browser->playNow(false, length);
+    const bool doubled = ovPrefsLayer::getPrefInteger(QStringLiteral("playMethod"), 0) == 2;
+    const std::int64_t period = doubled ? std::int64_t(length) * 2 : length;
+    // Armed for the ideal moment of the next step, not one period after this late one; after
+    // a stall longer than a step the beat starts again from now rather than catching up.
+    const std::int64_t now = nowMs();
+    m_nextStepDue = std::max(m_nextStepDue + period, now + 1);
+    if (m_nextStepDue - now > period)
+        m_nextStepDue = now + period;
+    m_progMover->setPeriod(int(std::min<std::int64_t>(m_nextStepDue - now, 1000000000)));
+    m_progMover->setMode(Timer::ModeOff);
+    m_progMover->setMode(Timer::ModeSingle);
+}
