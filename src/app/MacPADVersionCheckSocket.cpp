@@ -64,6 +64,10 @@ void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& c
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
+    // The answer at this address is the answer: a redirect's own body is searched like any
+    // other, and no request goes to an address the server names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     body.clear();
     reply = manager->get(request);
     connect(reply, &QNetworkReply::readyRead, this, &MacPADVersionCheckSocket::onReadyRead);
