@@ -6,11 +6,21 @@
 #include <cstdio>
 #include <cstdlib>
 
-inline void fuzzCheck(bool holds, const char* property, const QString& detail = QString()) {
-    if (holds)
-        return;
+[[noreturn]] inline void fuzzFail(const char* property, const QString& detail = QString()) {
     std::fprintf(stderr, "property failed: %s\n%s\n", property, qPrintable(detail.left(2000)));
     std::abort();
+}
+
+// The detail is only worked out when the property fails.
+template <typename Detail>
+inline void fuzzCheck(bool holds, const char* property, Detail&& detail) {
+    if (!holds)
+        fuzzFail(property, detail());
+}
+
+inline void fuzzCheck(bool holds, const char* property) {
+    if (!holds)
+        fuzzFail(property);
 }
 
 // The two texts from the first line where they differ, for the report of a failed property.

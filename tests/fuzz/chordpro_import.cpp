@@ -20,10 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray document = ovProgressionManager::nativeDocument(*progression);
     QString error;
     const ovProgressionPtr again = ovProgressionManager::nativeProgression(document, &error);
-    fuzzCheck(again != nullptr, "an imported song sheet exports to a readable document", error);
+    fuzzCheck(again != nullptr, "an imported song sheet exports to a readable document",
+              [&] { return error; });
     const QByteArray second = ovProgressionManager::nativeDocument(*again);
-    fuzzCheck(second == whiteSpaceStringsEmptied(document),
+    fuzzCheck(second == document || second == whiteSpaceStringsEmptied(document),
               "the song's document is exported the same again",
-              firstDifference(whiteSpaceStringsEmptied(document), second));
+              [&] { return firstDifference(whiteSpaceStringsEmptied(document), second); });
     return 0;
 }

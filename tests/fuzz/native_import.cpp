@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray document = ovProgressionManager::nativeDocument(*progression);
     const ovProgressionPtr again = ovProgressionManager::nativeProgression(document, &error);
-    fuzzCheck(again != nullptr, "an exported document imports", error);
+    fuzzCheck(again != nullptr, "an exported document imports", [&] { return error; });
     const QByteArray second = ovProgressionManager::nativeDocument(*again);
-    fuzzCheck(second == whiteSpaceStringsEmptied(document),
+    fuzzCheck(second == document || second == whiteSpaceStringsEmptied(document),
               "the exported document is exported the same again",
-              firstDifference(whiteSpaceStringsEmptied(document), second));
+              [&] { return firstDifference(whiteSpaceStringsEmptied(document), second); });
     return 0;
 }

@@ -52,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray written = first.GetXMLUtf8();
     QString again;
     const plst_PropertyList second = plst_PropertyList::fromUtf8(written, &again);
-    fuzzCheck(again.isEmpty(), "what the writer made reads", again);
+    fuzzCheck(again.isEmpty(), "what the writer made reads", [&] { return again; });
     const QString expected = dumpAsReadBack(first.root().get());
     const QString got = treeDump(second.root());
     fuzzCheck(got == expected, "the tree reads back the same",
-              firstDifference(expected.toUtf8(), got.toUtf8()));
+              [&] { return firstDifference(expected.toUtf8(), got.toUtf8()); });
     const QByteArray rewritten = second.GetXMLUtf8();
     fuzzCheck(rewritten == written, "the text is written the same again",
-              firstDifference(written, rewritten));
+              [&] { return firstDifference(written, rewritten); });
     return 0;
 }

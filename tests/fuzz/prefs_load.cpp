@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovPrefsLayer::loadPrefs();
     fuzzCheck(messages == (setAside ? 1 : 0), "the written file reads without a message");
     fuzzCheck(ovPrefsLayer::preferences()->GetXMLUtf8() == written,
-              "the written store loads back the same", QString::fromUtf8(written));
+              "the written store loads back the same", [&] { return QString::fromUtf8(written); });
     if (setAside) {
         const QDir dir(folder);
         for (const QString& kept : dir.entryList({QStringLiteral("*.unreadable-*")}, QDir::Files))

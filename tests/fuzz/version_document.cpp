@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MacPADVersionDocument found = MacPADVersionDocument::read(status, body, current);
     fuzzCheck(found.code == 0 || (found.code >= 3 && found.code <= 5), "a documented code");
     for (const QString& v : {current, found.newVersion})
-        fuzzCheck(!MacPADVersionCheckSocket::compareVersion(v, v), "never newer than itself", v);
+        fuzzCheck(!MacPADVersionCheckSocket::compareVersion(v, v), "never newer than itself",
+                  [&] { return v; });
     fuzzCheck(!(MacPADVersionCheckSocket::compareVersion(found.newVersion, current) &&
                 MacPADVersionCheckSocket::compareVersion(current, found.newVersion)),
-              "not both newer than the other", found.newVersion + " / " + current);
+              "not both newer than the other", [&] { return found.newVersion + " / " + current; });
     return 0;
 }
