@@ -15,9 +15,9 @@
 namespace ovPrefsLayer {
 namespace {
 
-// Far beyond any real store (ten thousand progressions take a few MiB); a larger file is not
-// ours and is set aside rather than held in memory.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+// Far beyond any real store (ten thousand progressions of sixteen chords take about 72 MiB); a
+// larger file is not ours and is set aside rather than held in memory.
+constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 
 struct Store {
     std::shared_ptr<plst_PropertyList> document = std::make_shared<plst_PropertyList>();

@@ -72,7 +72,7 @@ const Hostile hostiles[] = {
     {"huge file",
      [](const QString& p) {
          QFile f(p);
-         return f.open(QIODevice::WriteOnly) && f.resize(qint64(100) << 20);
+         return f.open(QIODevice::WriteOnly) && f.resize(qint64(300) << 20);
      }},
     {"deeply nested file", [](const QString& p) { return writeBytes(p, deeplyNested()); }},
 };
