@@ -40,9 +40,23 @@ QString tooLarge(qint64 maxBytes) {
     return QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
 }
 
+// A file compiled into the program (":/..."): held in memory, never anything but a file.
+LocalFileContents readResource(const QString& path, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(file.errorString());
+    if (file.size() > maxBytes)
+        return failed(tooLarge(maxBytes));
+    LocalFileContents result;
+    result.bytes = file.readAll();
+    return result;
+}
+
 } // namespace
 
 LocalFileContents readRegularFile(const QString& path, qint64 maxBytes) {
+    if (path.startsWith(QLatin1Char(':')))
+        return readResource(path, maxBytes);
     const QByteArray name = QFile::encodeName(path);
     struct stat before {};
     // Looked at before opening: opening a device may already do something.

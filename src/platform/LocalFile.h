@@ -20,6 +20,7 @@ struct LocalFileContents {
 };
 
 // Reads the regular file at path (a symbolic link is followed) if it holds at most maxBytes.
+// A path starting with ":" names a file compiled into the program.
 LocalFileContents readRegularFile(const QString& path, qint64 maxBytes);
 
 } // namespace platform
