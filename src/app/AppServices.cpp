@@ -11,6 +11,7 @@
 #include "ToolsLink.h"
 #include "WelcomeLink.h"
 #include "ovWindowList.h"
+#include "platform/Log.h"
 #include "platform/MessageHook.h"
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,6 +55,8 @@ void AppServices::unhandledException(std::exception_ptr e, const char* where) {
 void AppServices::installAll() {
     FrameworkServices::install(std::make_shared<AppServices>());
     platform::setMessageBoxHandler([](const QString& message) {
+        // Also on stderr, for a session nobody watches.
+        platform::warningLog(message);
         QMessageBox::warning(ovWindowList::frontmost(), QStringLiteral("Orvella"), message);
     });
     ovFileDialogs::Handlers dialogs;

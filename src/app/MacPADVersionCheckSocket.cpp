@@ -1,4 +1,5 @@
 #include "MacPADVersionCheckSocket.h"
+#include "MacPADVersionDocument.h"
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,23 +18,6 @@ int compareDigits(QString a, QString b) {
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     return QString::compare(a, b);
-}
-
-// The text between the first "<string>" after the key and the next "<"; false when absent.
-bool valueAfterKey(const QString& doc, const QString& key, QString& value) {
-    const qsizetype k = doc.indexOf(key);
-    if (k < 0)
-        return false;
-    const QString open = QStringLiteral("<string>");
-    qsizetype s = doc.indexOf(open, k);
-    if (s < 0)
-        return false;
-    s += open.size();
-    const qsizetype e = doc.indexOf(QLatin1Char('<'), s);
-    if (e < 0)
-        return false;
-    value = doc.mid(s, e - s);
-    return true;
 }
 
 } // namespace
@@ -64,6 +48,10 @@ void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& c
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
+    // The answer at this address is the answer: a redirect's own body is searched like any
+    // other, and no request goes to an address the server names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     body.clear();
     reply = manager->get(request);
     connect(reply, &QNetworkReply::readyRead, this, &MacPADVersionCheckSocket::onReadyRead);
@@ -94,27 +82,11 @@ void MacPADVersionCheckSocket::onReplyFinished() {
 }
 
 void MacPADVersionCheckSocket::PageReceived(int httpStatus, const QByteArray& content) {
-    if (httpStatus == 404) {
-        returnError(3);
-        return;
-    }
-    const qsizetype x = content.indexOf("<?xml");
-    if (x < 0) {
-        returnError(3);
-        return;
-    }
-    const QString doc = QString::fromUtf8(content.mid(x));
-    QString version;
-    if (!valueAfterKey(doc, QStringLiteral(">productVersion<"), version)) {
-        returnError(4);
-        return;
-    }
-    pNewVersion = translateEntities(version).toLower();
-    QString notes;
-    pReleaseNotes = valueAfterKey(doc, QStringLiteral(">productReleaseNotes<"), notes)
-                        ? translateEntities(notes)
-                        : QString();
-    returnError(compareVersion(pNewVersion, pCurrentVersion) ? 5 : 0);
+    const MacPADVersionDocument found =
+        MacPADVersionDocument::read(httpStatus, content, pCurrentVersion);
+    pNewVersion = found.newVersion;
+    pReleaseNotes = found.releaseNotes;
+    returnError(found.code);
 }
 
 void MacPADVersionCheckSocket::close() {

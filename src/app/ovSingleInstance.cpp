@@ -3,7 +3,8 @@
 #include "platform/Log.h"
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -80,29 +81,55 @@ void ovSingleInstance::acceptConnection() {
             if (!socket->canReadLine())
                 return;
             const QStringList paths = decode(socket->readLine(maxMessageBytes));
+            const QString refused = ovScripting::checkDocumentList(paths);
+            if (!refused.isEmpty()) {
+                platform::warningLog(QStringLiteral("Documents handed over were refused: ") +
+                                     refused);
+                socket->write("refused\n");
+                socket->disconnectFromServer();
+                return;
+            }
             socket->write("ok\n");
             socket->flush();
             socket->disconnectFromServer();
+            // Answered first: whatever opening raises cannot make the sender try again.
             if (!paths.isEmpty())
-                Q_EMIT documentsReceived(paths);
+                QMetaObject::invokeMethod(
+                    this, [this, paths] { Q_EMIT documentsReceived(paths); }, Qt::QueuedConnection);
         });
     }
 }
 
 bool ovSingleInstance::forward(const QStringList& paths, int timeoutMs) {
-    return forwardOverDBus(paths, timeoutMs) || forwardOverSocket(paths, timeoutMs);
+    switch (forwardOverDBus(paths, timeoutMs)) {
+    case Delivery::Delivered:
+        return true;
+    case Delivery::Failed:
+        return false;
+    case Delivery::NotReached:
+        break;
+    }
+    return forwardOverSocket(paths, timeoutMs);
 }
 
-bool ovSingleInstance::forwardOverDBus(const QStringList& paths, int timeoutMs) {
+ovSingleInstance::Delivery ovSingleInstance::forwardOverDBus(const QStringList& paths,
+                                                             int timeoutMs) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface() ||
         !bus.interface()->isServiceRegistered(ovScripting::serviceName).value())
-        return false;
-    QDBusInterface running(ovScripting::serviceName, ovScripting::objectPath,
-                           ovScripting::interfaceName, bus);
-    running.setTimeout(timeoutMs);
-    const QDBusMessage answer = running.call(QStringLiteral("OpenDocuments"), paths);
-    return answer.type() == QDBusMessage::ReplyMessage;
+        return Delivery::NotReached;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(ovScripting::serviceName, ovScripting::objectPath,
+                                       ovScripting::interfaceName, QStringLiteral("OpenDocuments"));
+    call << paths;
+    const QDBusMessage answer = bus.call(call, QDBus::Block, timeoutMs);
+    if (answer.type() == QDBusMessage::ReplyMessage)
+        return Delivery::Delivered;
+    const QDBusError error(answer);
+    platform::warningLog(QStringLiteral("Handing the documents over the session bus failed: ") +
+                         error.message());
+    // Only a name that vanished in between means the call never reached a running copy.
+    return error.type() == QDBusError::ServiceUnknown ? Delivery::NotReached : Delivery::Failed;
 }
 
 bool ovSingleInstance::forwardOverSocket(const QStringList& paths, int timeoutMs) {

@@ -21,7 +21,9 @@ public:
     // True when this process may run: it is now the one program of the user (and listens for
     // documents), or the runtime folder cannot hold a lock at all.
     bool claim();
-    // Hands the documents to the running copy; true when it took them.
+    // Hands the documents to the running copy; true when it took them. They go over exactly one
+    // way: the socket is tried only when the bus does not reach the running copy at all, never
+    // after a bus call that may have arrived.
     bool forward(const QStringList& paths, int timeoutMs = 5000);
 
     QString lockPath() const;
@@ -33,10 +35,12 @@ public:
     static QStringList decode(const QByteArray& line);
 
 Q_SIGNALS:
+    // Raised from the event loop after the sender has had its answer.
     void documentsReceived(const QStringList& paths);
 
 private:
-    bool forwardOverDBus(const QStringList& paths, int timeoutMs);
+    enum class Delivery { Delivered, NotReached, Failed };
+    Delivery forwardOverDBus(const QStringList& paths, int timeoutMs);
     bool forwardOverSocket(const QStringList& paths, int timeoutMs);
     void acceptConnection();
 

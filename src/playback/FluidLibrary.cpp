@@ -36,6 +36,7 @@ const FluidLibrary* load() {
         bind(handle, "fluid_synth_noteon", lib.synth_noteon) &&
         bind(handle, "fluid_synth_noteoff", lib.synth_noteoff) &&
         bind(handle, "fluid_synth_program_change", lib.synth_program_change) &&
+        bind(handle, "fluid_synth_unset_program", lib.synth_unset_program) &&
         bind(handle, "fluid_synth_get_active_voice_count", lib.synth_get_active_voice_count) &&
         bind(handle, "fluid_synth_write_float", lib.synth_write_float) &&
         bind(handle, "new_fluid_audio_driver", lib.new_audio_driver) &&

@@ -17,6 +17,7 @@ struct FluidLibrary {
     decltype(&::fluid_synth_noteon) synth_noteon;
     decltype(&::fluid_synth_noteoff) synth_noteoff;
     decltype(&::fluid_synth_program_change) synth_program_change;
+    decltype(&::fluid_synth_unset_program) synth_unset_program;
     decltype(&::fluid_synth_get_active_voice_count) synth_get_active_voice_count;
     decltype(&::fluid_synth_write_float) synth_write_float;
     decltype(&::new_fluid_audio_driver) new_audio_driver;

@@ -107,6 +107,13 @@ void Synthesizer::load() {
     routeFluidLog();
     mySettings = fluid()->new_settings();
     fluid()->settings_setnum(mySettings, "synth.sample-rate", myOptions.sampleRate);
+    // Only the samples of the presets the channels have selected are held in memory (a General
+    // MIDI set is mostly instruments nobody plays); they load when a program is chosen, so the
+    // first chord finds its instrument ready.
+    fluid()->settings_setint(mySettings, "synth.dynamic-sample-loading", 1);
+    // Half the default voices, each with buffers of its own: a chord or an arpeggio and their
+    // release tails (two voices a note in a stereo set) stay far below it.
+    fluid()->settings_setint(mySettings, "synth.polyphony", 128);
     mySynth = fluid()->new_synth(mySettings);
 
     const bool loaded = mySynth && loadSoundFont();
@@ -123,6 +130,12 @@ void Synthesizer::load() {
             for (int channel = 0; channel < 16; ++channel)
                 if (myPrograms[channel] >= 0)
                     fluid()->synth_program_change(mySynth, channel, myPrograms[channel]);
+            // Besides the piano every channel starts with, General MIDI puts a drum kit on the
+            // percussion channel; only the metronome plays it, so it loads with its first note.
+            const bool chosen = myPrograms[PercussionChannel] >= 0;
+            if (!chosen)
+                fluid()->synth_unset_program(mySynth, PercussionChannel);
+            myPercussionSelected.store(chosen);
         }
     }
     announceLoaded(waiting);
@@ -259,6 +272,11 @@ void Synthesizer::noteOn(int channel, int note, int velocity) {
     fluid_synth_t* synth = readySynth();
     if (!synth || !validChannel(channel) || !validNote(note))
         return;
+    if (channel == PercussionChannel && !myPercussionSelected.load()) {
+        std::lock_guard lock(myProgramMutex);
+        if (!myPercussionSelected.exchange(true))
+            fluid()->synth_program_change(synth, channel, std::max(myPrograms[channel], 0));
+    }
     fluid()->synth_noteon(synth, channel, note, std::clamp(velocity, 1, 127));
 }
 
@@ -274,8 +292,11 @@ void Synthesizer::setProgram(int channel, int program) {
         return;
     std::lock_guard lock(myProgramMutex);
     myPrograms[channel] = std::clamp(program, 0, 127);
-    if (fluid_synth_t* synth = readySynth())
+    if (fluid_synth_t* synth = readySynth()) {
         fluid()->synth_program_change(synth, channel, myPrograms[channel]);
+        if (channel == PercussionChannel)
+            myPercussionSelected.store(true);
+    }
 }
 
 int Synthesizer::activeVoiceCount() const {

@@ -104,6 +104,8 @@ private:
     // Programs asked for before the SoundFont was ready; -1 leaves the SoundFont's default.
     std::mutex myProgramMutex;
     std::array<int, 16> myPrograms;
+    // The drum kit is held in memory only from the first percussion note on.
+    std::atomic<bool> myPercussionSelected{false};
 
     std::thread myLoader;
 

@@ -1,7 +1,7 @@
 #include "DocumentFiles.h"
 #include "FileDialogs.h"
 #include "MessageHook.h"
-#include <QFile>
+#include "platform/LocalFile.h"
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -91,25 +91,10 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportFailure(path, QStringLiteral("read"), file.errorString());
-        return std::nullopt;
-    }
-    if (file.size() > kMaxImportBytes) {
-        reportFailure(path, QStringLiteral("read"), QStringLiteral("it is too large"));
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(kMaxImportBytes + 1);
-    if (bytes.size() > kMaxImportBytes) {
-        reportFailure(path, QStringLiteral("read"), QStringLiteral("it is too large"));
-        return std::nullopt;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        reportFailure(path, QStringLiteral("read"), file.errorString());
-        return std::nullopt;
-    }
-    return bytes;
+    platform::LocalFileContents contents = platform::readRegularFile(path, kMaxImportBytes);
+    if (!contents.bytes)
+        reportFailure(path, QStringLiteral("read"), contents.error);
+    return std::move(contents.bytes);
 }
 
 void reportFailure(const QString& path, const QString& verb, const QString& reason) {

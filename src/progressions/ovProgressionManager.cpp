@@ -1,5 +1,6 @@
 #include "ovProgressionManager.h"
 #include "Exceptions.h"
+#include "LocalFile.h"
 #include "Log.h"
 #include "MessageHook.h"
 #include "PlistAccess.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 namespace ovProgressionManager {
 
@@ -39,8 +41,18 @@ bool keepPreferenceFileAside() {
     QString copy = path + QStringLiteral(".kept-") + stamp;
     for (int n = 2; QFileInfo::exists(copy); ++n)
         copy = path + QStringLiteral(".kept-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (!QFile::copy(path, copy))
+    // Read as any outside file is, so that whatever now stands at the path cannot stall the
+    // quit; the copy is then a plain new file.
+    const platform::LocalFileContents contents =
+        platform::readRegularFile(path, std::numeric_limits<qint32>::max());
+    if (!contents.bytes)
         return false;
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        out.write(*contents.bytes) != contents.bytes->size() || !out.flush()) {
+        out.remove();
+        return false;
+    }
     platform::showMessageBox(
         QStringLiteral("Some stored progressions could not be read and are no longer kept. A "
                        "copy of the preference file that still holds them was saved as "

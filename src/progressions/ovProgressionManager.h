@@ -39,6 +39,8 @@ void importNativeProgression();
 // Reads the document, adds its progression and, when refresh is set, refills the editor's
 // list. Returns whether a progression was added; on failure tells the user and adds nothing.
 bool loadOVProg(const QString& path, bool refresh);
+// The progression a native document's bytes hold, or nullptr and (when given) why not.
+ovProgressionPtr nativeProgression(const QByteArray& bytes, QString* error = nullptr);
 
 // Exports, each through the save dialog; a failure is told to the user.
 void exportProgressionText(const ovProgression& p);

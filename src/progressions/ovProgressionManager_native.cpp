@@ -28,29 +28,36 @@ void importNativeProgression() {
         loadOVProg(*path, true);
 }
 
+ovProgressionPtr nativeProgression(const QByteArray& bytes, QString* error) {
+    try {
+        QString plistError;
+        const plst_PropertyList document = plst_PropertyList::fromUtf8(bytes, &plistError);
+        if (!plistError.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("it is not a property list (%1)").arg(plistError);
+            return nullptr;
+        }
+        return std::make_shared<ovProgression>(
+            PlistAccess::as<plst_DictProperty>(document.GetItem(QStringLiteral("savedProgression")),
+                                               QStringLiteral("savedProgression")));
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QStringLiteral("it holds no readable progression (%1)")
+                         .arg(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+}
+
 bool loadOVProg(const QString& path, bool refresh) {
     if (path.isEmpty())
         return false;
     const std::optional<QByteArray> bytes = DocumentFiles::readFile(path);
     if (!bytes)
         return false;
-    ovProgressionPtr progression;
-    try {
-        QString error;
-        const plst_PropertyList document = plst_PropertyList::fromUtf8(*bytes, &error);
-        if (!error.isEmpty()) {
-            DocumentFiles::reportFailure(
-                path, QStringLiteral("imported"),
-                QStringLiteral("it is not a property list (%1)").arg(error));
-            return false;
-        }
-        progression = std::make_shared<ovProgression>(
-            PlistAccess::as<plst_DictProperty>(document.GetItem(QStringLiteral("savedProgression")),
-                                               QStringLiteral("savedProgression")));
-    } catch (const std::exception& e) {
-        DocumentFiles::reportFailure(path, QStringLiteral("imported"),
-                                     QStringLiteral("it holds no readable progression (%1)")
-                                         .arg(QString::fromUtf8(e.what())));
+    QString error;
+    const ovProgressionPtr progression = nativeProgression(*bytes, &error);
+    if (!progression) {
+        DocumentFiles::reportFailure(path, QStringLiteral("imported"), error);
         return false;
     }
     addProgression(progression);

@@ -1,4 +1,5 @@
 #include "ovPrefsLayer.h"
+#include "platform/LocalFile.h"
 #include "platform/Log.h"
 #include "platform/MessageHook.h"
 #include "plst_BooleanProperty.h"
@@ -14,6 +15,10 @@
 
 namespace ovPrefsLayer {
 namespace {
+
+// Far beyond any real store (ten thousand progressions of sixteen chords take about 72 MiB); a
+// larger file is not ours and is set aside rather than held in memory.
+constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 
 struct Store {
     std::shared_ptr<plst_PropertyList> document = std::make_shared<plst_PropertyList>();
@@ -67,18 +72,18 @@ void setAside(const QString& path, const QString& why) {
     const QString aside = asidePath(path);
     if (QFile::rename(path, aside)) {
         platform::showMessageBox(
-            QStringLiteral("The preferences file \"%1\" could not be read, so Orvella starts with "
-                           "its default settings. The old file was kept as \"%2\".")
-                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+            QStringLiteral("The preferences file \"%1\" could not be read (%3), so Orvella "
+                           "starts with its default settings. The old file was kept as \"%2\".")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside), why));
         writePrefs();
         return;
     }
     store().writesBlocked = true;
     platform::showMessageBox(
-        QStringLiteral("The preferences file \"%1\" could not be read and could not be set aside. "
-                       "Orvella starts with its default settings and leaves the file as it is: "
-                       "settings changed in this session are not saved.")
-            .arg(QDir::toNativeSeparators(path)));
+        QStringLiteral("The preferences file \"%1\" could not be read (%2) and could not be set "
+                       "aside. Orvella starts with its default settings and leaves the file as it "
+                       "is: settings changed in this session are not saved.")
+            .arg(QDir::toNativeSeparators(path), why));
 }
 
 bool writeFailed(const QString& path, const QString& why) {
@@ -168,19 +173,12 @@ void loadPrefs() {
         writePrefs();
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setAside(path, file.errorString());
+    const platform::LocalFileContents contents = platform::readRegularFile(path, kMaxFileBytes);
+    if (!contents.bytes) {
+        setAside(path, contents.error);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        const QString why = file.errorString();
-        file.close();
-        setAside(path, why);
-        return;
-    }
-    file.close();
+    const QByteArray& bytes = *contents.bytes;
     QString error;
     auto document = std::make_shared<plst_PropertyList>(plst_PropertyList::fromUtf8(bytes, &error));
     if (!error.isEmpty()) {

@@ -509,6 +509,45 @@ bool declaresOtherEncoding(const QByteArray& bytes) {
     const QByteArray name = value.mid(1, value.indexOf(value[0], 1) - 1).toLower();
     return name != "utf-8" && name != "utf8";
 }
+
+// Whether every character is one XML can carry (and the writer writes): no lone surrogate, no
+// control character but tab and line breaks, neither U+FFFE nor U+FFFF.
+bool onlyXmlCharacters(const QString& text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x20) {
+            if (u != u'\t' && u != u'\n' && u != u'\r')
+                return false;
+        } else if (QChar::isHighSurrogate(u)) {
+            if (i + 1 == n || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(u) || u == 0xFFFE || u == 0xFFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool onlyXmlCharacters(const plst_PropertyCore* node) {
+    if (auto* dict = dynamic_cast<const plst_DictProperty*>(node)) {
+        for (int i = 1; i <= dict->Count(); ++i)
+            if (!onlyXmlCharacters(dict->GetKey(i)) || !onlyXmlCharacters(dict->GetItem(i).get()))
+                return false;
+        return true;
+    }
+    if (auto* array = dynamic_cast<const plst_ArrayProperty*>(node)) {
+        for (int i = 1; i <= array->Count(); ++i)
+            if (!onlyXmlCharacters(array->GetItem(i).get()))
+                return false;
+        return true;
+    }
+    if (dynamic_cast<const plst_StringProperty*>(node) ||
+        dynamic_cast<const plst_DataProperty*>(node))
+        return onlyXmlCharacters(node->GetValueAsString());
+    return true;
+}
 } // namespace
 
 std::shared_ptr<plst_DictProperty> readUtf8(const QByteArray& bytes, QString* error) {
@@ -516,7 +555,15 @@ std::shared_ptr<plst_DictProperty> readUtf8(const QByteArray& bytes, QString* er
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
         declaresOtherEncoding(bytes)) {
         QtSource full(bytes);
-        return Reader<QtSource>(full).document(error);
+        std::shared_ptr<plst_DictProperty> root = Reader<QtSource>(full).document(error);
+        // Another encoding (UTF-7, broken UTF-16) can decode to what no XML text holds; the
+        // next write would drop it, so such a text is not taken as read.
+        if (root && !onlyXmlCharacters(root.get())) {
+            if (error)
+                *error = QStringLiteral("the text holds characters XML does not allow");
+            return nullptr;
+        }
+        return root;
     }
     const QByteArray utf8 = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);

@@ -157,6 +157,36 @@ TEST(VersionCheck, MissingNotesAreEmptyAndEmptyArgumentsAnswerAtOnce) {
     EXPECT_EQ(finished.at(1).at(0).toInt(), 1);
 }
 
+TEST(VersionCheck, RedirectsAreNotFollowedAndTheirBodyIsSearched) {
+    struct Case {
+        int status;
+        QByteArray body;
+        int expectedCode;
+    } cases[] = {
+        {301, document("1.0.0"), 0},
+        {302, document("3.0"), 5},
+        {307, "<html>moved</html>", 3},
+        {308, "<?xml version=\"1.0\"?><plist/>", 4},
+    };
+    for (const auto& c : cases) {
+        TinyServer elsewhere;
+        elsewhere.response = TinyServer::http(200, document("9.9"));
+        TinyServer server;
+        QByteArray response = TinyServer::http(c.status, c.body);
+        response.insert(response.indexOf("\r\n") + 2,
+                        "Location: " + elsewhere.url().toUtf8() + "\r\n");
+        server.response = response;
+        MacPADVersionCheckSocket socket;
+        QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
+        socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
+        ASSERT_TRUE(finished.wait(3000)) << c.status;
+        QTest::qWait(150); // a followed redirect would reach the other server by now
+        ASSERT_EQ(finished.size(), 1) << c.status;
+        EXPECT_EQ(finished.at(0).at(0).toInt(), c.expectedCode) << c.status;
+        EXPECT_TRUE(elsewhere.request.isEmpty()) << c.status;
+    }
+}
+
 TEST(VersionCheck, RefusedConnectionGivesCodeTwo) {
     quint16 port;
     {

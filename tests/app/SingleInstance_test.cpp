@@ -30,22 +30,38 @@ TEST(SingleInstance, SecondClaimFailsAndForwardsToTheFirst) {
     QTemporaryDir runtime;
     ovSingleInstance first(runtime.path());
     ASSERT_TRUE(first.claim());
-    QStringList received;
+    QList<QStringList> received;
     QObject::connect(&first, &ovSingleInstance::documentsReceived,
-                     [&](const QStringList& p) { received += p; });
+                     [&](const QStringList& p) { received << p; });
 
     ovSingleInstance second(runtime.path());
     EXPECT_FALSE(second.claim());
     // No session bus in this test: the hand-over goes through the socket.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvella-test-bus");
-    auto sent = std::async(std::launch::async, [&] {
-        ovSingleInstance sender(runtime.path());
-        return sender.forward({"/p/one.ovprog", "/p/two.ovprog"}, 5000);
-    });
-    ASSERT_TRUE(waitFor(
-        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    EXPECT_TRUE(sent.get());
-    EXPECT_EQ(received, QStringList({"/p/one.ovprog", "/p/two.ovprog"}));
+    const QStringList many(1001, QStringLiteral("/p/x.ovprog"));
+    const struct {
+        const char* what;
+        QStringList paths;
+        bool taken;
+    } cases[] = {
+        {"two documents", {"/p/one.ovprog", "/p/two.ovprog"}, true},
+        {"too many documents", many, false},
+        {"a path too long", {"/" + QString(5000, 'a')}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        received.clear();
+        auto sent = std::async(std::launch::async, [&] {
+            ovSingleInstance sender(runtime.path());
+            return sender.forward(c.paths, 5000);
+        });
+        ASSERT_TRUE(waitFor(
+            [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        EXPECT_EQ(sent.get(), c.taken);
+        // Delivered once, after the answer.
+        QTest::qWait(100);
+        EXPECT_EQ(received, c.taken ? QList<QStringList>{c.paths} : QList<QStringList>{});
+    }
 }
 
 TEST(SingleInstance, ForwardWithoutARunningProgramGivesUp) {

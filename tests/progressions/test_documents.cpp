@@ -7,6 +7,7 @@
 #include <QDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -201,6 +202,9 @@ TEST_F(Documents, UnreadableDocumentsAddNothingAndSayWhy) {
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.resize(DocumentFiles::kMaxImportBytes + 1));
     huge.close();
+    // Neither may stall the import: a pipe without a writer, a device that never ends.
+    ASSERT_EQ(::mkfifo(qPrintable(path("a pipe.ovprog")), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zeros.ovprog")));
     plst_PropertyList noTitle;
     auto dict = sample().toDict();
     dict->Remove("title");
@@ -215,6 +219,8 @@ TEST_F(Documents, UnreadableDocumentsAddNothingAndSayWhy) {
         {"missing.ovprog", {}},
         {"a folder.ovprog", {}},
         {"huge.ovprog", {}},
+        {"a pipe.ovprog", {}},
+        {"zeros.ovprog", {}},
         {"empty.ovprog", ""},
         {"text.ovprog", "just some text"},
         {"truncated.ovprog", native.left(native.size() / 2)},

@@ -6,11 +6,14 @@
 #include "storage/plst_DateProperty.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <variant>
 
 namespace {
@@ -201,6 +204,50 @@ TEST_F(PrefsLayer, AnUnreadableFileIsKeptAsideAndTheUserToldOnce) {
         EXPECT_EQ(messages.size(), 1);
         EXPECT_EQ(ovPrefsLayer::getPrefInteger("velocity", 110), 70);
         EXPECT_EQ(fileBytes(folder.filePath(aside[0])), c.bytes);
+    }
+}
+
+TEST_F(PrefsLayer, SomethingOtherThanAFileIsSetAsideWithoutWaitingOnIt) {
+    // Each makes the thing that stands at the path; a pipe would block an ordinary open for good.
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    } cases[] = {
+        {"named pipe", [](const QString& p) { return ::mkfifo(qPrintable(p), 0600) == 0; },
+         "named pipe"},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }, "folder"},
+        {"link to a pipe",
+         [](const QString& p) {
+             return ::mkfifo(qPrintable(p + ".pipe"), 0600) == 0 && QFile::link(p + ".pipe", p);
+         },
+         "named pipe"},
+        {"link to an endless device",
+         [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); }, "device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        useConfigFolder(folder.path());
+        messages.clear();
+        const QString path = ovPrefsLayer::prefsFilePath();
+        ASSERT_TRUE(c.make(path));
+
+        ovPrefsLayer::loadPrefs();
+        ASSERT_EQ(messages.size(), 1);
+        const QStringList aside = QDir(folder.path())
+                                      .entryList({QStringLiteral("*.unreadable-*")},
+                                                 QDir::AllEntries | QDir::System | QDir::Hidden);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(messages[0].contains(aside[0])) << qPrintable(messages[0]);
+        EXPECT_TRUE(messages[0].contains(QLatin1String(c.reason))) << qPrintable(messages[0]);
+        EXPECT_EQ(ovPrefsLayer::getPrefInteger("velocity", 110), 110);
+        EXPECT_TRUE(QFileInfo(path).isFile()) << "a fresh file took its place";
+        ovPrefsLayer::setPrefInteger("velocity", 70);
+        ASSERT_TRUE(ovPrefsLayer::writePrefs());
+        ovPrefsLayer::loadPrefs();
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(ovPrefsLayer::getPrefInteger("velocity", 110), 70);
     }
 }
 

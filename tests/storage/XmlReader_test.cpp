@@ -236,6 +236,44 @@ TEST(XmlReader, BytesAreDecodedAsUtf8OrAsTheyDeclare) {
               QStringLiteral("caf\u00e9"));
 }
 
+TEST(XmlReader, DeclaredEncodingsThatDecodeToNonXmlCharactersAreRefused) {
+    const auto utf16le = [](const QString& text, char16_t lone) {
+        QString withLone = text;
+        withLone.replace(QStringLiteral("LONE"), QString(QChar(lone)));
+        QByteArray bytes("\xFF\xFE", 2);
+        for (QChar c : withLone) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+        return bytes;
+    };
+    const QString body = QStringLiteral(
+        "<plist version=\"1.0\"><dict><key>t</key><string>aLONEb</string></dict></plist>");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        // "+2AA-" is U+D800 on its own.
+        {"UTF-7 lone high surrogate",
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?><plist version=\"1.0\"><dict><key>t</key>"
+         "<string>a+2AA-b</string></dict></plist>"},
+        {"UTF-16 lone low surrogate", utf16le(body, 0xDC00)},
+        {"UTF-16 non-character", utf16le(body, 0xFFFF)},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const plst_PropertyList list = plst_PropertyList::fromUtf8(c.bytes, &error);
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_EQ(list.Count(), 0) << c.what;
+    }
+    // A pair in UTF-16 is one character and reads.
+    QString error;
+    const plst_PropertyList pair = plst_PropertyList::fromUtf8(
+        utf16le(QString(body).replace("LONE", "\U0001D11E"), 0), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(pair.GetItemAsString(QStringLiteral("t")), QStringLiteral("a\U0001D11Eb"));
+}
+
 // The fast scanner must never accept what the parser rejects or read it differently: damage a
 // document in many random ways and compare the two readings.
 TEST(XmlReader, FastScannerAgreesWithTheParserOnDamagedText) {

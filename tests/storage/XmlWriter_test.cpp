@@ -140,6 +140,28 @@ TEST(XmlWriter, DataIsCutIntoPiecesOfSixty) {
     }
 }
 
+TEST(XmlWriter, DataLinesNeverSplitACharacterBeyondTheBasicPlane) {
+    const QString clef = QStringLiteral("\U0001D11E");
+    struct Case {
+        int before;
+        QStringList lines;
+    } cases[] = {
+        // The pair would straddle the sixtieth unit: it moves whole to the next line.
+        {59, {"\t<data>", "\t\t" + QString(59, 'A'), "\t\t" + clef + "B", "\t</data>"}},
+        {58, {"\t<data>", "\t\t" + QString(58, 'A') + clef, "\t\tB", "\t</data>"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString(c.before, QLatin1Char('A')) + clef + QStringLiteral("B");
+        plst_PropertyList list;
+        list.Add(QStringLiteral("d"), std::make_shared<plst_DataProperty>(text, true));
+        QStringList expected{"\t<key>d</key>"};
+        expected += c.lines;
+        EXPECT_EQ(entries(list), expected) << c.before;
+        const plst_PropertyList back(list.GetXMLString());
+        EXPECT_EQ(back.GetItemAsString(QStringLiteral("d")), text) << c.before;
+    }
+}
+
 TEST(XmlWriter, NodesMetTwiceBecomeTheLoopComment) {
     // One string under two keys: the second entry and its key are left out.
     plst_PropertyList twice;

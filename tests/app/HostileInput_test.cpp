@@ -1,0 +1,246 @@
+// The whole program against hostile local input: pipes, devices, folders, huge and deeply nested
+// files in place of the preference file and handed over as documents by every way a document
+// arrives. Each gets a message or the documented fallback, the program keeps answering, and the
+// user's other data stays as it was.
+#include "ProgramRun.h"
+#include "ovScriptingInterface.h"
+#include "ovSingleInstance.h"
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char innerMarker[] = "ORVELLA_INSIDE_HOSTILE_BUS";
+
+TEST(HostileInput, RunsUnderItsOwnSessionBus) {
+    const QString runner = QStandardPaths::findExecutable("dbus-run-session");
+    if (runner.isEmpty())
+        GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus)";
+    if (!QFileInfo::exists(programPath()))
+        GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
+    QProcess inner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(innerMarker, "1");
+    inner.setProcessEnvironment(env);
+    inner.setProcessChannelMode(QProcess::MergedChannels);
+    inner.start(runner,
+                {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=HostileInner.*"});
+    ASSERT_TRUE(inner.waitForFinished(170000));
+    const QString output = QString::fromUtf8(inner.readAll());
+    EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ]")) << output.toStdString();
+    EXPECT_FALSE(output.contains("[  FAILED  ]")) << output.toStdString();
+    EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+}
+
+// What can stand at a path; each maker puts it at the path given.
+struct Hostile {
+    const char* what;
+    std::function<bool(const QString&)> make;
+};
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray deeplyNested() {
+    const int depth = 200000;
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>a</key>" +
+           QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) +
+           "</dict></plist>\n";
+}
+
+const Hostile hostiles[] = {
+    {"named pipe", [](const QString& p) { return ::mkfifo(qPrintable(p), 0600) == 0; }},
+    {"link to a pipe",
+     [](const QString& p) {
+         return ::mkfifo(qPrintable(p + ".fifo"), 0600) == 0 && QFile::link(p + ".fifo", p);
+     }},
+    {"endless device", [](const QString& p) { return QFile::link("/dev/zero", p); }},
+    {"terminal device", [](const QString& p) { return QFile::link("/dev/tty", p); }},
+    {"folder", [](const QString& p) { return QDir().mkdir(p); }},
+    {"huge file",
+     [](const QString& p) {
+         QFile f(p);
+         return f.open(QIODevice::WriteOnly) && f.resize(qint64(300) << 20);
+     }},
+    {"deeply nested file", [](const QString& p) { return writeBytes(p, deeplyNested()); }},
+};
+
+class HostileInner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty(innerMarker))
+            GTEST_SKIP() << "runs only under the session bus the outer test starts";
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    void start(const QStringList& arguments = {}) { start(folders, arguments); }
+    void start(const ProgramFolders& in, const QStringList& arguments) {
+        stderrSoFar.clear();
+        program.setProcessEnvironment(in.environment(true));
+        program.start(programPath(), arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        ASSERT_TRUE(waitFor([&] {
+            return bus->isServiceRegistered(ovScripting::serviceName).value() ||
+                   program.state() == QProcess::NotRunning;
+        }));
+        ASSERT_EQ(program.state(), QProcess::Running) << errors().toStdString();
+    }
+    // Everything the program wrote to stderr so far.
+    QString errors() {
+        stderrSoFar += QString::fromUtf8(program.readAllStandardError());
+        return stderrSoFar;
+    }
+    // Waits for a line on stderr holding every one of the texts.
+    bool told(const QStringList& texts) {
+        return waitFor([&] {
+            errors();
+            for (QStringView line : QStringView(stderrSoFar).split(u'\n')) {
+                bool all = true;
+                for (const QString& t : texts)
+                    all = all && line.contains(t);
+                if (all)
+                    return true;
+            }
+            return false;
+        });
+    }
+    // The program answers a scripting call (while a message box is open, the chord it names may
+    // have nowhere to show: only the answer counts).
+    static bool answers() {
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(ovScripting::serviceName, ovScripting::objectPath,
+                                           ovScripting::interfaceName, QStringLiteral("ShowChord"));
+        m << QStringLiteral("C") << QStringLiteral("Major");
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+    void quit() {
+        ::kill(pid_t(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << errors().toStdString();
+    }
+
+    ProgramFolders folders;
+    QProcess program;
+    QString stderrSoFar;
+};
+
+TEST_F(HostileInner, SomethingOtherThanAPreferenceFileGivesAMessageOrTheFallback) {
+    for (const Hostile& h : hostiles) {
+        SCOPED_TRACE(h.what);
+        ProgramFolders own;
+        ASSERT_TRUE(h.make(own.prefsFile()));
+        start(own, {});
+        if (QLatin1String(h.what) == QLatin1String("deeply nested file")) {
+            // Read, with the containers beyond the depth limit passed over.
+            EXPECT_FALSE(errors().contains("could not read the preferences file"));
+        } else {
+            EXPECT_TRUE(told({"could not read the preferences file"})) << errors().toStdString();
+            const QStringList aside =
+                QDir(own.configDir())
+                    .entryList({"*.unreadable-*"}, QDir::AllEntries | QDir::System);
+            EXPECT_EQ(aside.size(), 1);
+        }
+        EXPECT_TRUE(answers());
+        quit();
+        EXPECT_TRUE(QFileInfo(own.prefsFile()).isFile());
+    }
+}
+
+TEST_F(HostileInner, HostileDocumentsByEveryWayInAreRefusedAndTheProgramKeepsAnswering) {
+    // The user's settings and one stored progression, which no refused document may touch.
+    QFile example(
+        QStringLiteral(ORVELLA_SOURCE_DIR "/resources/examples/Jazz ii-V-I in Bb.ovprog"));
+    ASSERT_TRUE(example.copy(folders.filePath("jazz.ovprog")));
+    start({folders.filePath("jazz.ovprog")});
+    ASSERT_TRUE(waitFor([&] { return folders.prefsText().contains("Jazz ii-V-I in Bb"); }));
+    const QByteArray prefsBefore = folders.prefsText().toUtf8();
+
+    // By a second launch (over the bus), a bus call of its own and the hand-over socket.
+    const struct {
+        const char* way;
+        std::function<bool(const QString&)> send;
+    } ways[] = {
+        {"second launch",
+         [&](const QString& path) {
+             ProgramRun second(folders, {path}, true);
+             return second.finishedWith(0);
+         }},
+        {"bus call",
+         [](const QString& path) {
+             QDBusMessage m = QDBusMessage::createMethodCall(
+                 ovScripting::serviceName, ovScripting::objectPath, ovScripting::interfaceName,
+                 QStringLiteral("OpenDocuments"));
+             m << QStringList{path};
+             return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).type() ==
+                    QDBusMessage::ReplyMessage;
+         }},
+        {"socket",
+         [&](const QString& path) {
+             QLocalSocket socket;
+             socket.connectToServer(folders.socketFile());
+             if (!socket.waitForConnected(5000))
+                 return false;
+             socket.write(ovSingleInstance::encode({path}));
+             while (!socket.canReadLine() && socket.waitForReadyRead(5000))
+                 ;
+             return socket.readLine().startsWith("ok");
+         }},
+    };
+    int n = 0;
+    qint64 slowest = 0;
+    for (const auto& way : ways) {
+        for (const Hostile& h : hostiles) {
+            SCOPED_TRACE(std::string(way.way) + ", " + h.what);
+            const QString name = QStringLiteral("hostile-%1.ovprog").arg(++n);
+            const QString path = folders.filePath(name);
+            ASSERT_TRUE(h.make(path));
+            QElapsedTimer sent;
+            sent.start();
+            ASSERT_TRUE(way.send(path));
+            EXPECT_TRUE(told({name, "could not be"})) << errors().toStdString();
+            slowest = std::max(slowest, sent.elapsed());
+            EXPECT_TRUE(answers());
+        }
+    }
+    EXPECT_EQ(folders.prefsText().toUtf8(), prefsBefore);
+    std::printf("[          ] slowest hand-over to its message: %lld ms\n",
+                static_cast<long long>(slowest));
+    quit();
+    EXPECT_EQ(folders.prefsText().count("<string>Jazz ii-V-I in Bb</string>"), 1);
+}
+
+TEST_F(HostileInner, AHostileDocumentOnTheFirstCommandLineDoesNotHoldUpTheStart) {
+    for (const Hostile& h : hostiles) {
+        SCOPED_TRACE(h.what);
+        ProgramFolders own;
+        const QString path = own.filePath(QStringLiteral("at-start.ovprog"));
+        ASSERT_TRUE(h.make(path));
+        start(own, {path});
+        EXPECT_TRUE(told({"at-start.ovprog", "could not be"})) << errors().toStdString();
+        EXPECT_TRUE(answers());
+        quit();
+    }
+}
+
+} // namespace
