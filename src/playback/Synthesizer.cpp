@@ -1,4 +1,5 @@
 #include "Synthesizer.h"
+#include <malloc.h>
 
 #include "FluidLibrary.h"
 #include "platform/Log.h"
@@ -138,6 +139,9 @@ void Synthesizer::load() {
             myPercussionSelected.store(chosen);
         }
     }
+    // Reading the SoundFont's directory and releasing the samples nobody plays leaves free
+    // memory in the allocator's heaps; hand it back to the system.
+    malloc_trim(0);
     announceLoaded(waiting);
 }
 
