@@ -1,5 +1,4 @@
 #include "Synthesizer.h"
-#include <malloc.h>
 
 #include "FluidLibrary.h"
 #include "platform/Log.h"
@@ -11,6 +10,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <malloc.h>
 
 // alsa/error.h declares snd_lib_error_set_local outside its extern "C" block.
 extern "C" {
