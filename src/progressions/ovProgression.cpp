@@ -30,8 +30,11 @@ ovProgression::ovProgression(const std::shared_ptr<plst_DictProperty>& dict) {
         const plst_Node element = chords->GetItem(i);
         if (!element)
             continue;
-        addChord(std::make_shared<ovProgressionChord>(
-            PlistAccess::as<plst_DictProperty>(element, QStringLiteral("chord %1").arg(i))));
+        auto stored = std::dynamic_pointer_cast<plst_DictProperty>(element);
+        // The element's place is worked out only for the message of one that is no chord.
+        if (!stored)
+            PlistAccess::as<plst_DictProperty>(element, QStringLiteral("chord %1").arg(i));
+        addChord(std::make_shared<ovProgressionChord>(stored));
     }
 }
 

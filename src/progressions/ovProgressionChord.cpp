@@ -22,14 +22,16 @@ ovProgressionChord::ovProgressionChord(const ovChord& chord, std::int32_t whole,
 }
 
 void ovProgressionChord::readDuration(const plst_DictProperty& dict) {
-    const auto integer = [&](const char* key) {
-        return item<plst_IntegerProperty>(dict, QString::fromLatin1(key))->GetValue();
+    const auto integer = [&](const QString& key) {
+        return item<plst_IntegerProperty>(dict, key)->GetValue();
     };
     const bool hasNum = dict.HasKey(QStringLiteral("num"));
     const bool hasDenom = dict.HasKey(QStringLiteral("denom"));
     if (hasNum && hasDenom) {
-        const std::int32_t whole = dict.HasKey(QStringLiteral("whole")) ? integer("whole") : 0;
-        const std::int32_t num = integer("num"), denom = integer("denom");
+        const std::int32_t whole =
+            dict.HasKey(QStringLiteral("whole")) ? integer(QStringLiteral("whole")) : 0;
+        const std::int32_t num = integer(QStringLiteral("num"));
+        const std::int32_t denom = integer(QStringLiteral("denom"));
         if (ovBeats::isPlayable(whole, num, denom)) {
             setBeats(whole, num, denom);
             return;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,32 @@ const Formula* formulaFor(const QString& type) {
     return nullptr;
 }
 
+// A formula's tones as the chord builds them. Read from the formula's text once: loading
+// thousands of stored chords would otherwise split and look up the same few texts again and
+// again. The labels are shared, so each chord's notes copy no text.
+struct FormulaTone {
+    QString label;
+    int semitones;
+    bool required;
+};
+
+const std::vector<FormulaTone>& tonesOf(const Formula& formula) {
+    static const std::vector<std::vector<FormulaTone>> parsed = [] {
+        std::vector<std::vector<FormulaTone>> all;
+        for (const auto& f : formulas) {
+            std::vector<FormulaTone> tones;
+            for (const QString& tone : QString::fromLatin1(f.tones).split(QLatin1Char(' '))) {
+                const bool optional = tone.endsWith(QLatin1Char('?'));
+                const QString label = optional ? tone.chopped(1) : tone;
+                tones.push_back({label, semitonesOf(label), !optional});
+            }
+            all.push_back(std::move(tones));
+        }
+        return all;
+    }();
+    return parsed[size_t(&formula - formulas)];
+}
+
 QString halfSteps(const ovNoteList& notes) {
     QStringList steps;
     for (qsizetype i = 1; i < notes.size(); ++i)
@@ -123,12 +150,11 @@ void ovChord::build(int root, const QString& type, int inversion, int octave) {
     myRoot = root;
     myOctaveStart = octave;
     if (const Formula* formula = formulaFor(type)) {
-        const QStringList tones = QString::fromLatin1(formula->tones).split(QLatin1Char(' '));
-        for (const QString& tone : tones) {
-            const bool optional = tone.endsWith(QLatin1Char('?'));
-            const QString label = optional ? tone.chopped(1) : tone;
-            myNotes.append(std::make_shared<ovNote>(root + semitonesOf(label), label, !optional));
-        }
+        const std::vector<FormulaTone>& tones = tonesOf(*formula);
+        myNotes.reserve(qsizetype(tones.size()));
+        for (const FormulaTone& tone : tones)
+            myNotes.append(
+                std::make_shared<ovNote>(root + tone.semitones, tone.label, tone.required));
     }
     applyInversion(inversion);
 }

@@ -14,13 +14,13 @@ namespace {
 constexpr int maxStoredInversion = 24;
 
 template <typename Node>
-std::shared_ptr<Node> storedNode(const plst_DictProperty& dict, const char* key) {
-    const plst_Node node = dict.GetItem(QString::fromLatin1(key));
+std::shared_ptr<Node> storedNode(const plst_DictProperty& dict, const QString& key) {
+    const plst_Node node = dict.GetItem(key);
     if (!node)
-        throw platform::NilObjectException(std::string("stored chord has no \"") + key + "\"");
+        throw platform::NilObjectException("stored chord has no \"" + key.toStdString() + "\"");
     auto typed = std::dynamic_pointer_cast<Node>(node);
     if (!typed)
-        throw platform::IllegalCastException(std::string("stored chord's \"") + key + "\" is a " +
+        throw platform::IllegalCastException("stored chord's \"" + key.toStdString() + "\" is a " +
                                              node->GetTypeAsString().toStdString());
     return typed;
 }
@@ -30,12 +30,16 @@ std::shared_ptr<Node> storedNode(const plst_DictProperty& dict, const char* key)
 ovChord::ovChord(const std::shared_ptr<plst_DictProperty>& dict) {
     if (!dict)
         throw platform::NilObjectException("stored chord is missing");
-    const int root = storedNode<plst_IntegerProperty>(*dict, "root")->GetValue();
-    const QString type = storedNode<plst_StringProperty>(*dict, "type")->GetValueAsString();
-    const int inversion = storedNode<plst_IntegerProperty>(*dict, "inversion")->GetValue();
-    const int octave = dict->HasKey(QStringLiteral("octavepos"))
-                           ? storedNode<plst_IntegerProperty>(*dict, "octavepos")->GetValue()
-                           : 4;
+    // Literal keys: a stored list of thousands of chords reads them without making any text.
+    const int root = storedNode<plst_IntegerProperty>(*dict, QStringLiteral("root"))->GetValue();
+    const QString type =
+        storedNode<plst_StringProperty>(*dict, QStringLiteral("type"))->GetValueAsString();
+    const int inversion =
+        storedNode<plst_IntegerProperty>(*dict, QStringLiteral("inversion"))->GetValue();
+    const int octave =
+        dict->HasKey(QStringLiteral("octavepos"))
+            ? storedNode<plst_IntegerProperty>(*dict, QStringLiteral("octavepos"))->GetValue()
+            : 4;
     // Refused like a missing key: a root off 1..12 would put keys off the keyboard.
     if (root < 1 || root > 12)
         throw platform::NilObjectException("stored chord's root " + std::to_string(root) +
