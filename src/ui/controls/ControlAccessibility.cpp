@@ -12,14 +12,14 @@
 
 namespace {
 
-using Spec = DrawnControlAccessible::Spec;
+using Traits = DrawnControlAccessible::Traits;
 
 QString fixed(const char* text) {
     return QString::fromLatin1(text);
 }
 
-Spec drawnButtonSpec(DrawnButton* b) {
-    Spec s;
+Traits drawnButtonTraits(DrawnButton* b) {
+    Traits s;
     s.press = [b] { b->click(); };
     if (auto* inv = qobject_cast<ovInversionButton*>(b)) {
         // The left arrow steps the chord down, the right one up.
@@ -34,8 +34,8 @@ Spec drawnButtonSpec(DrawnButton* b) {
     return s;
 }
 
-Spec littlePlaySpec(ovLittlePlayButton* b) {
-    Spec s;
+Traits littlePlayTraits(ovLittlePlayButton* b) {
+    Traits s;
     s.name = [b] { return fixed(b->isPlaying ? "Pause" : "Play"); };
     s.description = [b] { return fixed(b->isLooped ? "Loop on" : "Loop off"); };
     s.press = [b] { b->clickPlay(); };
@@ -47,35 +47,35 @@ Spec littlePlaySpec(ovLittlePlayButton* b) {
 QAccessibleInterface* factory(const QString& className, QObject* o) {
     if (className == QLatin1String("PlasticButtonClass")) {
         auto* b = static_cast<PlasticButtonClass*>(o);
-        Spec s;
+        Traits s;
         s.name = [b] { return b->Caption; };
         s.press = [b] { b->Press(); };
         return new DrawnControlAccessible(b, s);
     }
     if (className == QLatin1String("DrawnButton"))
         return new DrawnControlAccessible(static_cast<DrawnButton*>(o),
-                                          drawnButtonSpec(static_cast<DrawnButton*>(o)));
+                                          drawnButtonTraits(static_cast<DrawnButton*>(o)));
     if (className == QLatin1String("ovHelpButton")) {
         auto* b = static_cast<ovHelpButton*>(o);
-        Spec s;
+        Traits s;
         s.name = [] { return fixed("Help"); };
         s.press = [b] { b->click(); };
         return new DrawnControlAccessible(b, s);
     }
     if (className == QLatin1String("ovLittlePlayButton")) {
         auto* b = static_cast<ovLittlePlayButton*>(o);
-        return new DrawnControlAccessible(b, littlePlaySpec(b));
+        return new DrawnControlAccessible(b, littlePlayTraits(b));
     }
     if (className == QLatin1String("StripeHeader")) {
         auto* h = static_cast<StripeHeader*>(o);
-        Spec s;
+        Traits s;
         s.role = QAccessible::Heading;
         s.name = [h] { return h->caption; };
         return new DrawnControlAccessible(h, s);
     }
     if (className == QLatin1String("BQButtonBar")) {
         // Only the strip behind its buttons: nothing to read or press.
-        Spec s;
+        Traits s;
         s.role = QAccessible::Whitespace;
         return new DrawnControlAccessible(static_cast<QWidget*>(o), s);
     }

@@ -1,28 +1,28 @@
 #include "DrawnControlAccessible.h"
 #include <QWidget>
 
-DrawnControlAccessible::DrawnControlAccessible(QWidget* w, Spec spec)
-    : QAccessibleWidget(w, spec.role), spec(std::move(spec)) {}
+DrawnControlAccessible::DrawnControlAccessible(QWidget* w, Traits traits)
+    : QAccessibleWidget(w, traits.role), traits(std::move(traits)) {}
 
 QString DrawnControlAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Name) {
         const QString own = widget()->accessibleName();
         if (!own.isEmpty())
             return own;
-        const QString fallback = spec.name ? spec.name() : QString();
+        const QString fallback = traits.name ? traits.name() : QString();
         return fallback.isEmpty() ? widget()->toolTip() : fallback;
     }
-    if (t == QAccessible::Description && spec.description &&
+    if (t == QAccessible::Description && traits.description &&
         widget()->accessibleDescription().isEmpty())
-        return spec.description();
+        return traits.description();
     return QAccessibleWidget::text(t);
 }
 
 QAccessible::State DrawnControlAccessible::state() const {
     QAccessible::State s = QAccessibleWidget::state();
-    if (spec.checked) {
+    if (traits.checked) {
         s.checkable = true;
-        s.checked = spec.checked();
+        s.checked = traits.checked();
     }
     return s;
 }
@@ -30,17 +30,17 @@ QAccessible::State DrawnControlAccessible::state() const {
 QStringList DrawnControlAccessible::actionNames() const {
     QStringList names;
     if (widget()->isEnabled()) {
-        if (spec.press)
+        if (traits.press)
             names << pressAction();
-        if (spec.toggle)
+        if (traits.toggle)
             names << toggleAction();
     }
     return names + QAccessibleWidget::actionNames();
 }
 
 QString DrawnControlAccessible::localizedActionName(const QString& action) const {
-    if (action == toggleAction() && !spec.toggleName.isEmpty())
-        return spec.toggleName;
+    if (action == toggleAction() && !traits.toggleName.isEmpty())
+        return traits.toggleName;
     return QAccessibleWidget::localizedActionName(action);
 }
 
@@ -50,9 +50,9 @@ void DrawnControlAccessible::doAction(const QString& action) {
         return;
     std::function<void()> run;
     if (action == pressAction())
-        run = spec.press;
+        run = traits.press;
     else if (action == toggleAction())
-        run = spec.toggle;
+        run = traits.toggle;
     if (!run)
         return QAccessibleWidget::doAction(action);
     // Like a click, the press runs from the event loop: a menu or dialog it opens must not hold

@@ -9,7 +9,7 @@
 
 class DrawnControlAccessible : public QAccessibleWidget {
 public:
-    struct Spec {
+    struct Traits {
         QAccessible::Role role = QAccessible::Button;
         // The name when the widget has no accessible name of its own.
         std::function<QString()> name;
@@ -22,15 +22,15 @@ public:
         std::function<bool()> checked;
     };
 
-    DrawnControlAccessible(QWidget* w, Spec spec);
+    DrawnControlAccessible(QWidget* w, Traits traits);
 
     QString text(QAccessible::Text t) const override;
-    QAccessible::Role role() const override { return spec.role; }
+    QAccessible::Role role() const override { return traits.role; }
     QAccessible::State state() const override;
     QStringList actionNames() const override;
     QString localizedActionName(const QString& action) const override;
     void doAction(const QString& action) override;
 
 private:
-    Spec spec;
+    Traits traits;
 };
