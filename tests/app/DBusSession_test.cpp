@@ -1,5 +1,6 @@
 // One real session bus: the outer test starts this test program again under dbus-run-session,
 // where the inner tests talk to the running program over the bus.
+#include "OwnSessionBus.h"
 #include "ProgramRun.h"
 #include "ovScriptingInterface.h"
 #include <QCoreApplication>
@@ -17,24 +18,7 @@ namespace {
 constexpr char innerMarker[] = "ORVELLA_INSIDE_TEST_BUS";
 
 TEST(DBusSession, RunsTheBusTestsUnderItsOwnSessionBus) {
-    const QString runner = QStandardPaths::findExecutable("dbus-run-session");
-    if (runner.isEmpty())
-        GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus); no bus test";
-    if (!QFileInfo::exists(programPath()))
-        GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
-    QProcess inner;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(innerMarker, "1");
-    inner.setProcessEnvironment(env);
-    inner.setProcessChannelMode(QProcess::MergedChannels);
-    inner.start(runner,
-                {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=DBusInner.*"});
-    ASSERT_TRUE(inner.waitForFinished(90000));
-    const QString output = QString::fromUtf8(inner.readAll());
-    EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ]")) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  FAILED  ]")) << output.toStdString();
-    EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+    runInnerTestsUnderOwnSessionBus(innerMarker, "DBusInner.*", 90000);
 }
 
 class DBusInner : public ::testing::Test {

@@ -2,6 +2,7 @@
 // files in place of the preference file and handed over as documents by every way a document
 // arrives. Each gets a message or the documented fallback, the program keeps answering, and the
 // user's other data stays as it was.
+#include "OwnSessionBus.h"
 #include "ProgramRun.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
@@ -22,24 +23,7 @@ namespace {
 constexpr char innerMarker[] = "ORVELLA_INSIDE_HOSTILE_BUS";
 
 TEST(HostileInput, RunsUnderItsOwnSessionBus) {
-    const QString runner = QStandardPaths::findExecutable("dbus-run-session");
-    if (runner.isEmpty())
-        GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus)";
-    if (!QFileInfo::exists(programPath()))
-        GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
-    QProcess inner;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(innerMarker, "1");
-    inner.setProcessEnvironment(env);
-    inner.setProcessChannelMode(QProcess::MergedChannels);
-    inner.start(runner,
-                {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=HostileInner.*"});
-    ASSERT_TRUE(inner.waitForFinished(170000));
-    const QString output = QString::fromUtf8(inner.readAll());
-    EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ]")) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  FAILED  ]")) << output.toStdString();
-    EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+    runInnerTestsUnderOwnSessionBus(innerMarker, "HostileInner.*", 170000);
 }
 
 // What can stand at a path; each maker puts it at the path given.

@@ -1,7 +1,6 @@
+#include "LoopbackHttpServer.h"
 #include "MacPADVersionCheckSocket.h"
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -38,45 +37,6 @@ TEST(VersionCompare, SplitsIntoDigitRunsLetterRunsAndSinglePeriods) {
               "a &lt; b <>\"");
 }
 
-// A one-request-at-a-time HTTP server on the loopback address that answers as it is told.
-class TinyServer : public QObject {
-public:
-    enum Mode { Answer, Hang, CloseAtOnce };
-    Mode mode = Answer;
-    QByteArray response;
-
-    TinyServer() {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                if (mode == CloseAtOnce) {
-                    s->close();
-                    s->deleteLater();
-                    continue;
-                }
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    request += s->readAll();
-                    if (mode == Answer && request.contains("\r\n\r\n")) {
-                        s->write(response);
-                        s->disconnectFromHost();
-                    }
-                });
-            }
-        });
-    }
-    QString url() const {
-        return QStringLiteral("http://127.0.0.1:%1/update/orvella.plist").arg(server.serverPort());
-    }
-    static QByteArray http(int status, const QByteArray& body) {
-        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/xml\r\n" +
-               "Content-Length: " + QByteArray::number(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
-    }
-
-    QTcpServer server;
-    QByteArray request;
-};
-
 QByteArray document(const QByteArray& version, const QByteArray& notes = QByteArray()) {
     QByteArray d =
         "\n<!-- leading text is dropped -->\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -89,7 +49,7 @@ QByteArray document(const QByteArray& version, const QByteArray& notes = QByteAr
 
 struct Exchange {
     const char* name;
-    TinyServer::Mode mode;
+    LoopbackHttpServer::Mode mode;
     int status;
     QByteArray body;
     int expectedCode;
@@ -98,22 +58,24 @@ struct Exchange {
 TEST(VersionCheck, EveryResultCodeComesFromARealExchangeExactlyOnce) {
     const QByteArray big = document("9.9", QByteArray(4000, 'x'));
     const Exchange cases[] = {
-        {"same version", TinyServer::Answer, 200, document("1.0.0", "notes"), 0},
-        {"newer version", TinyServer::Answer, 200, document("2.0B1", "Fixes &amp; more &lt;3"), 5},
-        {"not found", TinyServer::Answer, 404, document("2.0"), 3},
-        {"server error without xml", TinyServer::Answer, 500, "<html>oops</html>", 3},
-        {"no xml declaration", TinyServer::Answer, 200, "<plist><key>productVersion</key>", 3},
-        {"no version key", TinyServer::Answer, 200, "<?xml version=\"1.0\"?><plist/>", 4},
-        {"version not closed", TinyServer::Answer, 200,
+        {"same version", LoopbackHttpServer::Answer, 200, document("1.0.0", "notes"), 0},
+        {"newer version", LoopbackHttpServer::Answer, 200,
+         document("2.0B1", "Fixes &amp; more &lt;3"), 5},
+        {"not found", LoopbackHttpServer::Answer, 404, document("2.0"), 3},
+        {"server error without xml", LoopbackHttpServer::Answer, 500, "<html>oops</html>", 3},
+        {"no xml declaration", LoopbackHttpServer::Answer, 200, "<plist><key>productVersion</key>",
+         3},
+        {"no version key", LoopbackHttpServer::Answer, 200, "<?xml version=\"1.0\"?><plist/>", 4},
+        {"version not closed", LoopbackHttpServer::Answer, 200,
          "<?xml?><key>productVersion</key><string>2.0", 4},
-        {"oversized body", TinyServer::Answer, 200, big, 2},
-        {"hanging server", TinyServer::Hang, 0, {}, 2},
-        {"closed before any page", TinyServer::CloseAtOnce, 0, {}, 2},
+        {"oversized body", LoopbackHttpServer::Answer, 200, big, 2},
+        {"hanging server", LoopbackHttpServer::Hang, 0, {}, 2},
+        {"closed before any page", LoopbackHttpServer::CloseAtOnce, 0, {}, 2},
     };
     for (const auto& c : cases) {
-        TinyServer server;
+        LoopbackHttpServer server;
         server.mode = c.mode;
-        server.response = TinyServer::http(c.status, c.body);
+        server.response = LoopbackHttpServer::http(c.status, c.body);
         MacPADVersionCheckSocket socket;
         socket.setTimeoutMs(400);
         socket.setMaxBodyBytes(2000);
@@ -127,8 +89,9 @@ TEST(VersionCheck, EveryResultCodeComesFromARealExchangeExactlyOnce) {
 }
 
 TEST(VersionCheck, ReadsLowerCaseVersionAndDecodedNotes) {
-    TinyServer server;
-    server.response = TinyServer::http(200, document("2.0B1", "Fixes &amp; more &amp;lt;3"));
+    LoopbackHttpServer server;
+    server.response =
+        LoopbackHttpServer::http(200, document("2.0B1", "Fixes &amp; more &amp;lt;3"));
     MacPADVersionCheckSocket socket;
     QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
     socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
@@ -140,8 +103,8 @@ TEST(VersionCheck, ReadsLowerCaseVersionAndDecodedNotes) {
 }
 
 TEST(VersionCheck, MissingNotesAreEmptyAndEmptyArgumentsAnswerAtOnce) {
-    TinyServer server;
-    server.response = TinyServer::http(200, document("1.5"));
+    LoopbackHttpServer server;
+    server.response = LoopbackHttpServer::http(200, document("1.5"));
     MacPADVersionCheckSocket socket;
     QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
     socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
@@ -169,10 +132,10 @@ TEST(VersionCheck, RedirectsAreNotFollowedAndTheirBodyIsSearched) {
         {308, "<?xml version=\"1.0\"?><plist/>", 4},
     };
     for (const auto& c : cases) {
-        TinyServer elsewhere;
-        elsewhere.response = TinyServer::http(200, document("9.9"));
-        TinyServer server;
-        QByteArray response = TinyServer::http(c.status, c.body);
+        LoopbackHttpServer elsewhere;
+        elsewhere.response = LoopbackHttpServer::http(200, document("9.9"));
+        LoopbackHttpServer server;
+        QByteArray response = LoopbackHttpServer::http(c.status, c.body);
         response.insert(response.indexOf("\r\n") + 2,
                         "Location: " + elsewhere.url().toUtf8() + "\r\n");
         server.response = response;

@@ -2,6 +2,7 @@
 // Updates pane asks a small HTTP server on the loopback address through the real update check.
 #include "App.h"
 #include "AppServices.h"
+#include "LoopbackHttpServer.h"
 #include "PrefsHooks.h"
 #include "PrefsLink.h"
 #include "ShellFixture.h"
@@ -12,48 +13,16 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
 
-// Answers every request with the same response, or never when it has none.
-class LoopbackServer : public QObject {
-public:
-    explicit LoopbackServer(QByteArray answer) : response(std::move(answer)) {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    request += s->readAll();
-                    if (!response.isEmpty() && request.contains("\r\n\r\n")) {
-                        s->write(response);
-                        s->disconnectFromHost();
-                    }
-                });
-            }
-        });
-    }
-    QString url() const {
-        return QStringLiteral("http://127.0.0.1:%1/update/orvella.plist").arg(server.serverPort());
-    }
-    static QByteArray http(int status, const QByteArray& body) {
-        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/xml\r\n" +
-               "Content-Length: " + QByteArray::number(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
-    }
-    static QByteArray version(const QByteArray& v) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
-               "<key>productVersion</key><string>" +
-               v + "</string>\n<key>productReleaseNotes</key><string>Notes of " + v +
-               "</string>\n</dict></plist>\n";
-    }
-
-    QTcpServer server;
-    QByteArray response;
-    QByteArray request;
-};
+QByteArray version(const QByteArray& v) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+           "<key>productVersion</key><string>" +
+           v + "</string>\n<key>productReleaseNotes</key><string>Notes of " + v +
+           "</string>\n</dict></plist>\n";
+}
 
 class PrefsShellTest : public ShellFixture {
 protected:
@@ -108,17 +77,18 @@ TEST_F(PrefsShellTest, CheckNowAnswersFromTheServer) {
         int beeps;
     };
     const Case cases[] = {
-        {"newer", LoopbackServer::http(200, LoopbackServer::version("99.0")),
+        {"newer", LoopbackHttpServer::http(200, version("99.0")),
          QStringLiteral("reminder 99.0: Notes of 99.0"), 0},
-        {"same", LoopbackServer::http(200, LoopbackServer::version(current.toUtf8())),
+        {"same", LoopbackHttpServer::http(200, version(current.toUtf8())),
          QStringLiteral("You're up-to-date! (sheet)"), 1},
-        {"not found", LoopbackServer::http(404, "gone"), QStringLiteral("Update Error"), 1},
-        {"no version", LoopbackServer::http(200, "<?xml version=\"1.0\"?><plist/>"),
+        {"not found", LoopbackHttpServer::http(404, "gone"), QStringLiteral("Update Error"), 1},
+        {"no version", LoopbackHttpServer::http(200, "<?xml version=\"1.0\"?><plist/>"),
          QStringLiteral("Update Error"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoopbackServer server(c.response);
+        LoopbackHttpServer server;
+        server.response = c.response;
         ovGlobalToolbox::setUpdateAddress(server.url());
         ovPrefsLayer::preferences()->Remove(QStringLiteral("lastUpdateCheck"));
         answers.clear();
@@ -141,7 +111,8 @@ TEST_F(PrefsShellTest, CheckNowAnswersFromTheServer) {
 }
 
 TEST_F(PrefsShellTest, ACheckStillUnderWayWhenTheWindowClosesNeverAnswers) {
-    LoopbackServer silent{QByteArray()};
+    LoopbackHttpServer silent;
+    silent.mode = LoopbackHttpServer::Hang;
     ovGlobalToolbox::setUpdateAddress(silent.url());
     newPrefs* w = newPrefs::instance();
     const QPointer<prupdate> socket = dynamic_cast<prupdate*>(w->prupdate());
