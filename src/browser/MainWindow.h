@@ -19,8 +19,8 @@ class ovNotePlayer;
 class ovOctaveControl;
 class ovToolboxButton;
 class PlasticButtonClass;
-class RebuildableCCM;
 class QMimeData;
+class RebuildableCCM;
 
 class MainWindow : public DragMetalMidiWindow {
     Q_OBJECT
@@ -38,6 +38,10 @@ public:
 
     // The private drag type of a reverse-lookup result row: the row's index as decimal text.
     static const char* const resultMimeType;
+    // The chord of a dropped reverse-lookup row: taken only from a drag within this program,
+    // under resultMimeType, with a decimal index the lookup still has; otherwise null.
+    static ovChordPtr droppedResult(const QMimeData* data, bool fromThisProgram,
+                                    const std::function<ovChordPtr(int index)>& lookup);
 
     ~MainWindow() override;
 

@@ -69,20 +69,25 @@ void MainWindow::kk_KeyGoUp(int key) {
         player()->silenceKey(key, activeChord->getOctave());
 }
 
-bool MainWindow::kk_DropObject(const QMimeData* data, bool fromThisProgram) {
+ovChordPtr MainWindow::droppedResult(const QMimeData* data, bool fromThisProgram,
+                                     const std::function<ovChordPtr(int index)>& lookup) {
     // Only our own reverse lookup's rows, dragged within this program, are taken.
-    if (!data || !fromThisProgram || !data->hasFormat(QLatin1String(resultMimeType)))
-        return false;
+    if (!data || !fromThisProgram || !data->hasFormat(QLatin1String(resultMimeType)) || !lookup)
+        return nullptr;
     const int index = parseIndex(data->data(QLatin1String(resultMimeType)).trimmed());
-    if (index < 0 || !BrowserHooks::registry().reverseLookupResult)
-        return false;
-    ovChordPtr chord;
+    if (index < 0)
+        return nullptr;
     try {
-        chord = BrowserHooks::registry().reverseLookupResult(index);
+        return lookup(index);
     } catch (...) {
         // A row that is gone by the time of the drop.
-        return false;
+        return nullptr;
     }
+}
+
+bool MainWindow::kk_DropObject(const QMimeData* data, bool fromThisProgram) {
+    const ovChordPtr chord =
+        droppedResult(data, fromThisProgram, BrowserHooks::registry().reverseLookupResult);
     if (!chord)
         return false;
     changeActive(chord);

@@ -11,16 +11,6 @@
 
 namespace {
 
-// A result index as the reverse lookup writes it: decimal digits only, nothing else.
-int parseIndex(const QByteArray& data) {
-    if (data.isEmpty() || data.size() > 9)
-        return -1;
-    for (char c : data)
-        if (c < '0' || c > '9')
-            return -1;
-    return data.toInt();
-}
-
 // The chord of a row of the selected progression, or null when the row names none.
 ovProgressionChordPtr chordAt(const ovProgressionPtr& p, int row) {
     if (!p || row < 0 || row >= p->myChords.size())
@@ -95,21 +85,11 @@ void progressionsWindow::proglist_DragReorderRows(int from, int newPosition) {
 }
 
 bool progressionsWindow::proglist_DropObject(const QMimeData* data, bool fromThisProgram) {
-    // Only our own reverse lookup's rows, dragged within this program, are taken.
-    if (!data || !fromThisProgram || !data->hasFormat(QLatin1String(resultMimeType)))
-        return false;
     const ovProgressionPtr p = selectedProgression();
-    const int index = parseIndex(data->data(QLatin1String(resultMimeType)).trimmed());
-    const auto& lookup = AppHooks::registry().reverseLookupResult;
-    if (!p || index < 0 || !lookup)
+    if (!p)
         return false;
-    std::shared_ptr<ovChord> chord;
-    try {
-        chord = lookup(index);
-    } catch (...) {
-        // A row that is gone by the time of the drop.
-        return false;
-    }
+    const ovChordPtr chord =
+        MainWindow::droppedResult(data, fromThisProgram, AppHooks::registry().reverseLookupResult);
     if (!chord)
         return false;
     p->addChord(*chord, 1);
