@@ -1,4 +1,5 @@
 #include "LocalFile.h"
+#include "SideBySide.h"
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -52,6 +54,36 @@ LocalFileContents readResource(const QString& path, qint64 maxBytes) {
     return result;
 }
 
+// Reads the first `size` bytes of a long file into `out` in parts side by side (filling fresh
+// memory costs more than the copy, and parts share it out): how many bytes were read, 0 for a
+// short file or when a part came short (the file changed; it is then read in one go).
+qsizetype readLongFileInParts(int fd, char* out, qsizetype size) {
+    constexpr qsizetype kLongFile = qsizetype(8) << 20;
+    if (size < kLongFile)
+        return 0;
+    const int parts = partsForLongJob();
+    std::vector<char> complete(std::size_t(parts), 0);
+    const qsizetype step = size / parts + 1;
+    sideBySide(parts, [&](int k) {
+        const qsizetype from = step * k;
+        const qsizetype to = std::min(size, from + step);
+        qsizetype at = from;
+        while (at < to) {
+            const ssize_t n = ::pread(fd, out + at, size_t(to - at), off_t(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        complete[std::size_t(k)] = at >= to ? 1 : 0;
+    });
+    for (const char whole : complete)
+        if (!whole)
+            return 0;
+    return size;
+}
+
 } // namespace
 
 LocalFileContents readRegularFile(const QString& path, qint64 maxBytes) {
@@ -84,7 +116,9 @@ LocalFileContents readRegularFile(const QString& path, qint64 maxBytes) {
     }
     QByteArray bytes;
     bytes.resize(qsizetype(opened.st_size) + 1);
-    qsizetype filled = 0;
+    qsizetype filled = readLongFileInParts(fd, bytes.data(), qsizetype(opened.st_size));
+    if (filled > 0 && ::lseek(fd, off_t(filled), SEEK_SET) != off_t(filled))
+        filled = 0;
     while (true) {
         if (filled == bytes.size()) {
             // The file grew while it was read.

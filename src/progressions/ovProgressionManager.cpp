@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "MessageHook.h"
 #include "PlistAccess.h"
+#include "SideBySide.h"
 #include "ovPrefsLayer.h"
 #include "plst_ArrayProperty.h"
 #include "plst_PropertyList.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <limits>
+#include <vector>
 
 namespace ovProgressionManager {
 
@@ -118,15 +120,39 @@ void loadFromPrefs() {
     if (!array) {
         state.dropped << QStringLiteral("the stored progressions are not a list");
     } else {
-        for (int i = 1; i <= array->Count(); ++i) {
-            try {
-                Progressions.append(std::make_shared<ovProgression>(
-                    PlistAccess::as<plst_DictProperty>(array->GetItem(i), kKey)));
-            } catch (const std::exception& e) {
-                state.dropped << QStringLiteral("%1: %2").arg(i).arg(QString::fromUtf8(e.what()));
-            } catch (...) {
-                state.dropped << QStringLiteral("%1: unreadable").arg(i);
+        // Each progression is built from its own part of the tree, so a long list is built in
+        // parts side by side; what is kept and what is told stays in the list's order.
+        struct Built {
+            ovProgressionPtr progression;
+            QString problem;
+        };
+        const int count = array->Count();
+        std::vector<Built> built(std::size_t(std::max(count, 0)));
+        auto build = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                Built& b = built[std::size_t(i)];
+                try {
+                    b.progression = std::make_shared<ovProgression>(
+                        PlistAccess::as<plst_DictProperty>(array->GetItem(i + 1), kKey));
+                } catch (const std::exception& e) {
+                    b.problem =
+                        QStringLiteral("%1: %2").arg(i + 1).arg(QString::fromUtf8(e.what()));
+                } catch (...) {
+                    b.problem = QStringLiteral("%1: unreadable").arg(i + 1);
+                }
             }
+        };
+        constexpr int kLongList = 512;
+        const int parts = count >= kLongList ? platform::partsForLongJob() : 1;
+        platform::sideBySide(parts, [&](int k) {
+            build(int(qint64(count) * k / parts), int(qint64(count) * (k + 1) / parts));
+        });
+        Progressions.reserve(count);
+        for (Built& b : built) {
+            if (b.progression)
+                Progressions.append(std::move(b.progression));
+            else
+                state.dropped << b.problem;
         }
     }
     if (!state.dropped.isEmpty()) {

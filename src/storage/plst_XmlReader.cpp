@@ -1,6 +1,8 @@
 #include "plst_XmlReader.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/SideBySide.h"
+#include "platform/Utf8Text.h"
 #include "plst_ArrayProperty.h"
 #include "plst_BooleanProperty.h"
 #include "plst_DataProperty.h"
@@ -10,8 +12,8 @@
 #include "plst_StringProperty.h"
 #include "plst_XmlScanner.h"
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -113,6 +115,151 @@ struct Content {
     int count = 0;
 };
 
+// Where the items of a long array can be read side by side. A written file puts each item of an
+// array on a line of its own, indented one step deeper than the array's tags, so the item
+// starts and the array's end tag are found by looking at line starts alone; the content is cut
+// at item starts into stretches of about equal length. The lines only suggest where the items
+// are: each stretch is then read as XML and must end exactly where the next begins, or the
+// array is read in one go as usual.
+struct SplitPlan {
+    std::vector<qsizetype>
+        boundaries; // where each stretch after the first begins, then the end tag
+};
+
+bool isIndent(char16_t u) {
+    return u == u' ' || u == u'\t';
+}
+
+// What follows a line break at `nl` (within `text`): an item's start tag indented by `item`,
+// the array's end tag indented by `own`, or neither.
+enum class LineStart { Other, Item, End };
+LineStart lineStart(QStringView text, qsizetype nl, QStringView own, QStringView item) {
+    qsizetype i = nl + 1;
+    const qsizetype n = text.size();
+    while (i < n && isIndent(text[i].unicode()))
+        ++i;
+    if (i + 1 >= n || text[i] != QLatin1Char('<'))
+        return LineStart::Other;
+    const QStringView indent = text.mid(nl + 1, i - nl - 1);
+    const char16_t next = text[i + 1].unicode();
+    if (next == u'/')
+        return indent == own ? LineStart::End : LineStart::Other;
+    if (next == u'!' || next == u'?')
+        return LineStart::Other;
+    return indent == item ? LineStart::Item : LineStart::Other;
+}
+
+// The item starts, and the first end-tag line, of the lines beginning in [from, to).
+struct LineScan {
+    std::vector<qsizetype> items;
+    qsizetype end = -1;
+};
+LineScan scanLines(QStringView text, qsizetype from, qsizetype to, QStringView own,
+                   QStringView item) {
+    LineScan scan;
+    qsizetype nl = from;
+    while (true) {
+        nl = text.indexOf(QLatin1Char('\n'), nl);
+        if (nl < 0 || nl >= to)
+            break;
+        switch (lineStart(text, nl, own, item)) {
+        case LineStart::Item:
+            scan.items.push_back(nl + 1 + item.size());
+            break;
+        case LineStart::End:
+            scan.end = nl + 1 + own.size();
+            return scan;
+        case LineStart::Other:
+            break;
+        }
+        ++nl;
+    }
+    return scan;
+}
+
+// The plan for the array whose start tag begins at `tag` and whose content begins at
+// `content`, or none when its lines do not show its items or it is shorter than `minLength`.
+std::optional<SplitPlan> splitPlan(QStringView text, qsizetype tag, qsizetype content, int pieces,
+                                   qsizetype minLength) {
+    if (pieces < 2)
+        return std::nullopt;
+    qsizetype lineBegin = tag;
+    while (lineBegin > 0 && isIndent(text[lineBegin - 1].unicode()))
+        --lineBegin;
+    if (lineBegin == 0 || text[lineBegin - 1] != QLatin1Char('\n'))
+        return std::nullopt;
+    const QStringView own = text.mid(lineBegin, tag - lineBegin);
+    // The first item's line sets the items' indent.
+    const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'), content);
+    if (firstBreak < 0)
+        return std::nullopt;
+    for (qsizetype i = content; i < firstBreak; ++i)
+        if (!isIndent(text[i].unicode()) && text[i] != QLatin1Char('\r'))
+            return std::nullopt;
+    qsizetype i = firstBreak + 1;
+    while (i < text.size() && isIndent(text[i].unicode()))
+        ++i;
+    const QStringView item = text.mid(firstBreak + 1, i - firstBreak - 1);
+    if (item.size() <= own.size() || !item.startsWith(own))
+        return std::nullopt;
+    // A short array ends within the first stretch looked at; a long one is looked at in
+    // parts side by side.
+    constexpr qsizetype kFirstLook = 1 << 16;
+    constexpr qsizetype kPartLength = 1 << 20;
+    const qsizetype n = text.size();
+    const qsizetype firstTo = std::min(n, firstBreak + kFirstLook);
+    LineScan scan = scanLines(text, firstBreak, firstTo, own, item);
+    if (scan.end < 0 && firstTo < n) {
+        const int parts = int(std::clamp<qsizetype>((n - firstTo) / kPartLength, 1, pieces));
+        std::vector<LineScan> found{std::size_t(parts)};
+        const qsizetype step = (n - firstTo) / parts + 1;
+        platform::sideBySide(parts, [&](int k) {
+            const qsizetype from = firstTo + step * k;
+            try {
+                found[std::size_t(k)] = scanLines(text, from, std::min(n, from + step), own, item);
+            } catch (const std::bad_alloc&) {
+                found[std::size_t(k)].end = -2;
+            }
+        });
+        for (const LineScan& part : found)
+            if (part.end == -2)
+                return std::nullopt;
+        for (LineScan& part : found) {
+            scan.items.insert(scan.items.end(), part.items.begin(), part.items.end());
+            if (part.end >= 0) {
+                scan.end = part.end;
+                break;
+            }
+        }
+    }
+    if (scan.end < 0 || scan.end - content < minLength || scan.items.size() < std::size_t(pieces))
+        return std::nullopt;
+    SplitPlan plan;
+    for (int k = 1; k < pieces; ++k) {
+        const qsizetype target = content + (scan.end - content) / pieces * k;
+        const auto at = std::lower_bound(scan.items.begin() + 1, scan.items.end(), target);
+        if (at != scan.items.end() && *at < scan.end &&
+            (plan.boundaries.empty() || *at > plan.boundaries.back()))
+            plan.boundaries.push_back(*at);
+    }
+    plan.boundaries.push_back(scan.end);
+    return plan;
+}
+
+// How a text is read: the longest arrays in this many stretches side by side, if they are at
+// least this long.
+struct Pieces {
+    int count = 1;
+    qsizetype minLength = 0;
+};
+
+Pieces piecesFor(const QString& text) {
+    constexpr qsizetype kLongArray = qsizetype(1) << 20;
+    if (text.size() < kLongArray)
+        return {};
+    return {platform::partsForLongJob(), kLongArray};
+}
+
 // QXmlStreamReader with the token interface the reader uses.
 class QtSource {
 public:
@@ -143,6 +290,14 @@ private:
 template <typename Source> class Reader {
 public:
     explicit Reader(Source& source) : x(source) {}
+
+    // Reads the items of a long array in stretches side by side (`text` is the whole text the
+    // scanner reads).
+    void readInPieces(QStringView text, Pieces pieces) {
+        myText = text;
+        myPieces = pieces;
+    }
+    bool readPieces() const { return myPiecesRead; }
 
     std::shared_ptr<plst_DictProperty> document(QString* error) {
         std::shared_ptr<plst_DictProperty> root;
@@ -398,6 +553,16 @@ private:
 
     std::shared_ptr<plst_ArrayProperty> readArray(int depth) {
         auto array = std::make_shared<plst_ArrayProperty>();
+        if constexpr (std::is_same_v<Source, plst_XmlScanner>) {
+            // Only the top levels are looked at, and only until one array was split: a file
+            // holds one or two long lists.
+            if (myPieces.count > 1 && !myPiecesRead && depth <= 3 && myPlansTried < 4) {
+                ++myPlansTried;
+                if (const auto plan = splitPlan(myText, x.tokenStart(), x.position(),
+                                                myPieces.count, myPieces.minLength))
+                    myPiecesRead = readItemsInPieces(*array, depth, *plan);
+            }
+        }
         while (nextChildElement()) {
             const ValueKind kind = valueKind(x.qualifiedName());
             if (kind == ValueKind::None) {
@@ -410,7 +575,77 @@ private:
         return array;
     }
 
+    // The items of one stretch of an array's content, up to `end`: false when the stretch does
+    // not hold whole items ending there.
+    bool readStretch(qsizetype end, int depth, std::vector<plst_Node>& items) {
+        while (x.position() < end) {
+            const auto token = x.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                return false;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const ValueKind kind = valueKind(x.qualifiedName());
+            if (kind == ValueKind::None) {
+                x.skipCurrentElement();
+                continue;
+            }
+            if (plst_Node node = value(kind, depth))
+                items.push_back(std::move(node));
+        }
+        return x.position() == end && x.backAtEnclosingLevel();
+    }
+
+    // Reads the current array's items as the plan cuts them, each stretch on a thread of its
+    // own, and leaves the scanner at the array's end tag. False, with nothing read, when a
+    // stretch does not read as whole items.
+    bool readItemsInPieces(plst_ArrayProperty& array, int depth, const SplitPlan& plan) {
+        const std::vector<qsizetype>& boundaries = plan.boundaries;
+        if (boundaries.empty() || x.position() > boundaries.front())
+            return false;
+        struct Stretch {
+            qsizetype from, to;
+            std::vector<plst_Node> items;
+            bool whole = false;
+            bool truncated = false;
+        };
+        std::vector<Stretch> stretches;
+        qsizetype from = x.position();
+        for (const qsizetype to : boundaries) {
+            stretches.push_back({from, to, {}, false, false});
+            from = to;
+        }
+        const QStringView enclosing = x.qualifiedName();
+        const QStringView text = myText;
+        auto read = [text, enclosing, depth](Stretch& stretch) {
+            try {
+                plst_XmlScanner scanner(text, stretch.from, enclosing);
+                Reader<plst_XmlScanner> reader(scanner);
+                stretch.whole = reader.readStretch(stretch.to, depth, stretch.items);
+                stretch.truncated = reader.truncated;
+            } catch (...) {
+                // Declined or out of memory: the array is read in one go, which then decides.
+                stretch.whole = false;
+            }
+        };
+        platform::sideBySide(int(stretches.size()),
+                             [&](int k) { read(stretches[std::size_t(k)]); });
+        for (const Stretch& stretch : stretches)
+            if (!stretch.whole)
+                return false;
+        for (const Stretch& stretch : stretches) {
+            for (const plst_Node& node : stretch.items)
+                array.Append(node);
+            truncated = truncated || stretch.truncated;
+        }
+        x.resumeAt(boundaries.back());
+        return true;
+    }
+
     Source& x;
+    QStringView myText;
+    Pieces myPieces;
+    int myPlansTried = 0;
+    bool myPiecesRead = false;
     QString myFirst;
     QStringView myFirstView;
     bool myFirstIsView = false;
@@ -420,12 +655,37 @@ private:
 
 } // namespace
 
+namespace {
+std::shared_ptr<plst_DictProperty> readScanned(const QString& text, Pieces pieces, QString* error,
+                                               bool* inPieces) {
+    plst_XmlScanner fast(text);
+    Reader<plst_XmlScanner> reader(fast);
+    reader.readInPieces(text, pieces);
+    std::shared_ptr<plst_DictProperty> root = reader.document(error);
+    if (inPieces)
+        *inPieces = reader.readPieces();
+    return root;
+}
+} // namespace
+
 std::shared_ptr<plst_DictProperty> read(const QString& text, QString* error) {
     try {
-        plst_XmlScanner fast(text);
-        return Reader<plst_XmlScanner>(fast).document(error);
+        return readScanned(text, piecesFor(text), error, nullptr);
     } catch (const plst_XmlScanner::Declined&) {
     }
+    return readWithParser(text, error);
+}
+
+std::shared_ptr<plst_DictProperty> readInPieces(const QString& text, int pieces, QString* error,
+                                                bool* inPieces) {
+    if (inPieces)
+        *inPieces = false;
+    try {
+        return readScanned(text, {pieces, 0}, error, inPieces);
+    } catch (const plst_XmlScanner::Declined&) {
+    }
+    if (inPieces)
+        *inPieces = false;
     return readWithParser(text, error);
 }
 
@@ -565,16 +825,17 @@ std::shared_ptr<plst_DictProperty> readUtf8(const QByteArray& bytes, QString* er
         }
         return root;
     }
-    const QByteArray utf8 = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder(utf8);
-    if (decoder.hasError()) {
+    QByteArrayView utf8(bytes);
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
+    const std::optional<QString> text = platform::decodeUtf8(utf8);
+    if (!text) {
         // Guessing would change the user's text for good at the next write.
         if (error)
             *error = QStringLiteral("the text is not valid UTF-8");
         return nullptr;
     }
-    return read(text, error);
+    return read(*text, error);
 }
 
 } // namespace plst_XmlReader

@@ -47,6 +47,10 @@ bool isPubidChar(char16_t u) {
 
 plst_XmlScanner::plst_XmlScanner(QStringView text) : myData(text.data()), myEnd(text.size()) {}
 
+plst_XmlScanner::plst_XmlScanner(QStringView text, qsizetype from, QStringView enclosing)
+    : myData(text.data()), myPos(from), myTokenStart(from), myEnd(text.size()),
+      myStarted(true), myOpen{enclosing} {}
+
 bool plst_XmlScanner::startsWith(QLatin1StringView s) const {
     if (myEnd - myPos < s.size())
         return false;
@@ -396,6 +400,7 @@ QXmlStreamReader::TokenType plst_XmlScanner::readNext() {
     }
     if (myPos >= myEnd)
         decline();
+    myTokenStart = myPos;
     if (myData[myPos] != QLatin1Char('<'))
         return characters();
     if (myOpen.empty()) {

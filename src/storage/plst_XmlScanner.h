@@ -18,6 +18,10 @@ public:
     static constexpr bool kStableText = true;
 
     explicit plst_XmlScanner(QStringView text);
+    // A scanner for one stretch of an element's content, starting at `from` inside an element
+    // named `enclosing` that is already open. It reads the same tokens a scanner of the whole
+    // text would read from there, as long as `from` is where one of those tokens begins.
+    plst_XmlScanner(QStringView text, qsizetype from, QStringView enclosing);
 
     QXmlStreamReader::TokenType readNext();
     bool atEnd() const { return myAtEnd; }
@@ -28,6 +32,15 @@ public:
     // The value of the current start tag's attribute of exactly that name ("" when absent).
     QString attribute(QLatin1StringView name) const;
     void skipCurrentElement();
+
+    // Where the last token read begins, and where the next one will.
+    qsizetype tokenStart() const { return myTokenStart; }
+    qsizetype position() const { return myPos; }
+    // Whether every element opened since the scanner was set inside its enclosing element has
+    // been closed again.
+    bool backAtEnclosingLevel() const { return myOpen.size() == 1 && !myPendingEnd; }
+    // Carries on at `at`, where the content of the element open now has been read by others.
+    void resumeAt(qsizetype at) { myPos = at; }
 
     bool hasError() const { return false; }
     QString errorString() const { return QString(); }
@@ -56,6 +69,7 @@ private:
 
     const QChar* myData;
     qsizetype myPos = 0;
+    qsizetype myTokenStart = 0;
     qsizetype myEnd;
     bool myAtEnd = false;
     bool myStarted = false;

@@ -1,9 +1,13 @@
 // Any bytes as a property-list document: reading never crashes, and a document that reads is
-// written, read back to the same tree and written to the same text again.
+// written, read back to the same tree and written to the same text again. Decoding and reading
+// in parts side by side give what one pass gives.
 #include "FuzzCheck.h"
 #include "storage/TreeDump.h"
 #include "storage/plst_PropertyList.h"
+#include "platform/Utf8Text.h"
 #include "storage/plst_StringProperty.h"
+#include "storage/plst_XmlReader.h"
+#include <QStringDecoder>
 #include <cstdint>
 
 namespace {
@@ -43,6 +47,20 @@ QString dumpAsReadBack(const plst_PropertyCore* node) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder(bytes);
+    const std::optional<QString> inParts = platform::decodeUtf8(bytes, 3, 0);
+    fuzzCheck(inParts.has_value() != decoder.hasError(), "decoding in parts finds the same faults");
+    if (inParts) {
+        fuzzCheck(*inParts == decoded, "decoding in parts gives the same text");
+        QString whole, pieces;
+        const auto one = plst_XmlReader::read(decoded, &whole);
+        const auto split = plst_XmlReader::readInPieces(decoded, 3, &pieces);
+        fuzzCheck(whole.isEmpty() == pieces.isEmpty(), "reading in pieces finds the same faults",
+                  [&] { return whole + QStringLiteral(" / ") + pieces; });
+        fuzzCheck(treeDump(one.get()) == treeDump(split.get()),
+                  "reading in pieces gives the same tree");
+    }
     QString error;
     const plst_PropertyList first = plst_PropertyList::fromUtf8(bytes, &error);
     if (!error.isEmpty()) {

@@ -79,4 +79,22 @@ TEST(LocalFile, ReadsRegularFilesAndRefusesEverythingElseAtOnce) {
     ::close(socketFd);
 }
 
+TEST(LocalFile, LongFilesAreReadWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString at = dir.filePath(QStringLiteral("long"));
+    // Long enough to be read in parts; every byte says where it is, so a part put in the wrong
+    // place or read short shows.
+    for (const qsizetype size : {qsizetype(9) << 20, (qsizetype(24) << 20) + 7}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char((i * 7 + i / 4093) & 0xFF);
+        write(at, bytes);
+        const platform::LocalFileContents got = platform::readRegularFile(at, size);
+        ASSERT_TRUE(got.bytes.has_value()) << qPrintable(got.error);
+        EXPECT_TRUE(*got.bytes == bytes) << size;
+        EXPECT_FALSE(platform::readRegularFile(at, size - 1).bytes.has_value()) << size;
+    }
+}
+
 } // namespace

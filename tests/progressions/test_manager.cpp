@@ -5,6 +5,7 @@
 #include "plst_PropertyList.h"
 #include <QDir>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -178,4 +179,27 @@ TEST_F(StoredProgressions, BadElementsAreLeftOutAndTheFileKeptAside) {
         restart();
         EXPECT_TRUE(ovProgressionManager::droppedAtLoad().isEmpty());
     }
+}
+
+TEST_F(StoredProgressions, ALongListKeepsItsOrderAndTellsBadElementsInOrder) {
+    // Long enough to be built in parts; the bad ones sit at both ends and in the middle.
+    const int count = 1500;
+    const std::set<int> bad = {1, 2, 751, 1499, 1500};
+    QString list = QStringLiteral("<array>");
+    QStringList expected;
+    for (int i = 1; i <= count; ++i) {
+        if (bad.count(i)) {
+            list += "<dict><key>tempo</key><integer>1</integer></dict>";
+        } else {
+            list += QString::fromLatin1(kGood).arg(i);
+            expected << QString::number(i);
+        }
+    }
+    writeAll(prefsFile(), prefsWith(list + "</array>"));
+    restart();
+    EXPECT_EQ(titles(), expected.join(QLatin1Char(',')));
+    QStringList told;
+    for (const QString& line : ovProgressionManager::droppedAtLoad())
+        told << line.section(QLatin1Char(':'), 0, 0);
+    EXPECT_EQ(told.join(QLatin1Char(',')), "1,2,751,1499,1500");
 }

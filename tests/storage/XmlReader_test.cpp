@@ -1,6 +1,7 @@
 // The lenient reader: what it makes of text it did not write. Every case is read twice, by the
 // fast scanner with the parser behind it and by the parser alone, and both must agree.
 #include "TreeDump.h"
+#include "storage/plst_ArrayProperty.h"
 #include "storage/plst_PropertyList.h"
 #include "storage/plst_XmlReader.h"
 #include <QElapsedTimer>
@@ -311,5 +312,140 @@ TEST(XmlReader, FastScannerAgreesWithTheParserOnDamagedText) {
         const Read parser = readParser(text);
         ASSERT_EQ(fast.dump, parser.dump) << qPrintable(text);
         ASSERT_EQ(fast.readable, parser.readable) << qPrintable(text);
+    }
+}
+
+namespace {
+
+// A written list of `count` chord-like items under "list", after a short list under "first".
+QString writtenList(int count) {
+    plst_PropertyList list;
+    auto first = std::make_shared<plst_ArrayProperty>();
+    first->Append(1);
+    list.Add(QStringLiteral("first"), plst_Node(first));
+    auto items = std::make_shared<plst_ArrayProperty>();
+    for (int i = 0; i < count; ++i) {
+        auto item = std::make_shared<plst_DictProperty>();
+        item->Add(QStringLiteral("root"), 1 + i % 12);
+        item->Add(QStringLiteral("type"), i % 2 ? QStringLiteral("Minor 7") : QStringLiteral("7"));
+        auto notes = std::make_shared<plst_ArrayProperty>();
+        notes->Append(i);
+        notes->Append(i % 3 == 0);
+        item->Add(QStringLiteral("notes"), plst_Node(notes));
+        items->Append(plst_Node(item));
+    }
+    list.Add(QStringLiteral("list"), plst_Node(items));
+    list.Add(QStringLiteral("z"), 9);
+    return list.GetXMLString();
+}
+
+struct PiecesRead {
+    Read read;
+    bool inPieces;
+};
+
+PiecesRead readPieces(const QString& text, int pieces) {
+    QString error;
+    bool inPieces = false;
+    auto root = plst_XmlReader::readInPieces(text, pieces, &error, &inPieces);
+    return {{root ? treeDump(root.get()) : QStringLiteral("{}"), error.isEmpty()}, inPieces};
+}
+
+} // namespace
+
+TEST(XmlReader, ListItemsReadInPiecesGiveTheSameTree) {
+    const QString written = writtenList(40);
+    const struct {
+        const char* what;
+        QString text;
+        bool split; // whether the stretches must have been read side by side
+    } cases[] = {
+        {"as written", written, true},
+        {"comments and blank lines between items",
+         QString(written).replace(QStringLiteral("\t\t<dict>"),
+                                  QStringLiteral("\t\t<!-- item -->\n\n\t\t<dict>")),
+         true},
+        {"items that are not containers",
+         QString(written).replace(QStringLiteral("\t\t<dict>"),
+                                  QStringLiteral("\t\t<true/>\n\t\t<other/>\n"
+                                                 "\t\t<string>s</string>\n\t\t<dict>")),
+         true},
+        {"item lines inside a comment",
+         QString(written).replace(
+             QStringLiteral("\t\t<dict>"),
+             QStringLiteral("\t\t<!--\n\t\t<dict>\n\t</array>\n\t\t-->\n\t\t<dict>")),
+         false},
+        {"an end-tag line inside a string's lines",
+         QString(written).replace(QStringLiteral("<string>7</string>"),
+                                  QStringLiteral("<string>7\n\t&lt;/array>\n</string>")),
+         true},
+        {"items on one line", QString(written).remove(QLatin1Char('\n')), false},
+        {"items indented with spaces",
+         QString(written).replace(QLatin1Char('\t'), QStringLiteral("  ")), true},
+        {"a broken item",
+         QString(written).replace(QStringLiteral("</key>\n\t\t\t<integer>5"),
+                                  QStringLiteral("</key>\n\t\t\t<integer>5</real>")),
+         false},
+        {"an item with CDATA",
+         QString(written).replace(QStringLiteral("<string>Minor 7</string>"),
+                                  QStringLiteral("<string><![CDATA[Minor <7>]]></string>")),
+         false},
+        {"an item nested past the depth limit",
+         QString(written).replace(
+             QStringLiteral("<array>\n\t\t\t\t<integer>3</integer>"),
+             QStringLiteral("<array>") +
+                 QStringLiteral("<array>").repeated(plst_XmlReader::kMaxDepth) +
+                 QStringLiteral("</array>").repeated(plst_XmlReader::kMaxDepth) +
+                 QStringLiteral("\n\t\t\t\t<integer>3</integer>")),
+         true},
+    };
+    for (const auto& c : cases) {
+        const Read whole = readFast(c.text);
+        for (const int pieces : {2, 3, 7}) {
+            const PiecesRead split = readPieces(c.text, pieces);
+            EXPECT_EQ(split.read.dump, whole.dump) << c.what << ", " << pieces << " pieces";
+            EXPECT_EQ(split.read.readable, whole.readable) << c.what << ", " << pieces;
+            if (c.split)
+                EXPECT_TRUE(split.inPieces) << c.what << ", " << pieces;
+            else
+                EXPECT_FALSE(split.inPieces) << c.what << ", " << pieces;
+        }
+    }
+    EXPECT_TRUE(readFast(written).readable);
+}
+
+TEST(XmlReader, DamagedListsReadInPiecesAgreeWithOneGo) {
+    const QString original = writtenList(12);
+    const QString pieces[] = {"<",
+                              ">",
+                              "&",
+                              "]]>",
+                              "/",
+                              "\"",
+                              "--",
+                              "<!--",
+                              "-->",
+                              "<![CDATA[",
+                              "\n",
+                              "\t",
+                              "\n\t\t<dict>",
+                              "\n\t</array>",
+                              "\n\t\t</dict>",
+                              "<a/>"};
+    std::mt19937 random(77);
+    for (int round = 0; round < 3000; ++round) {
+        QString text = original;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const int at = static_cast<int>(random() % (text.size() + 1));
+            if (random() % 2)
+                text.remove(at, 1 + static_cast<int>(random() % 6));
+            else
+                text.insert(at, pieces[random() % std::size(pieces)]);
+        }
+        const Read whole = readFast(text);
+        const PiecesRead split = readPieces(text, 2 + static_cast<int>(random() % 4));
+        ASSERT_EQ(split.read.dump, whole.dump) << qPrintable(text);
+        ASSERT_EQ(split.read.readable, whole.readable) << qPrintable(text);
     }
 }

@@ -1,0 +1,16 @@
+#pragma once
+// UTF-8 to text for long inputs: a file of many megabytes is decoded in parts side by side.
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// The text of `bytes` exactly as a stateless UTF-8 QStringDecoder gives it (a byte-order mark
+// at the very start is dropped), or nothing when the bytes are not valid UTF-8. Inputs shorter
+// than a few megabytes are decoded in one go; `parts` (0: one per processor) sets how many parts
+// a longer one is cut into, and with `minLength` 0 any input is cut.
+std::optional<QString> decodeUtf8(QByteArrayView bytes, int parts = 0,
+                                  qsizetype minLength = qsizetype(4) << 20);
+
+} // namespace platform
