@@ -317,6 +317,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--browser") == 0)
         StartupWarmUp::begin();
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--browser") == 0)
+        StartupWarmUp::applicationMade();
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--browser"))
         return runBrowser();

@@ -14,7 +14,13 @@
 #include <QPixmap>
 #include <cstdio>
 
-ovApplication::ovApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ovApplication::ovApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    StartupWarmUp::applicationMade();
+}
+
+ovApplication::~ovApplication() {
+    StartupWarmUp::finish();
+}
 
 bool ovApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -7,6 +7,7 @@ class ovApplication : public QApplication {
     Q_OBJECT
 public:
     ovApplication(int& argc, char** argv);
+    ~ovApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

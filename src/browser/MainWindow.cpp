@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "BrowserHooks.h"
 #include "BrowserPrefs.h"
+#include "Catalogue.h"
 #include "ControlFont.h"
 #include "PlasticButtonClass.h"
 #include "RebuildableCCM.h"
@@ -51,10 +52,24 @@ const char* const MainWindow::resultMimeType = "application/x-orvella-rcrd";
 
 MainWindow* MainWindow::instance() {
     if (!slot()) {
+        prefetchOpeningPictures();
         slot() = new MainWindow;
         slot()->Show();
     }
     return slot();
+}
+
+void MainWindow::prefetchOpeningPictures() {
+    // The controls' faces and the keys: read on a thread while the window and its menu bar
+    // are made, which spends its time on fonts.
+    std::vector<int> ids = ovGlobalToolbox::keyPictureIds();
+    for (const char* name :
+         {"octavebgpic", "octavebgmask", "octavekeyspic", "octavekeysmask", "octavefill",
+          "PBButtonLeft", "PBButtonLeftMask", "PBButtonMiddle", "PBButtonMiddleMask",
+          "PBButtonRight", "PBButtonRightMask", "leopardbuttonmask", "leopardinfodisabledup",
+          "leopardinvertleftenabledup", "leopardinvertrightenabledup", "leopardtoolboxup"})
+        ids.push_back(Catalogue::pictureId(QString::fromLatin1(name)));
+    Catalogue::prefetch(ids);
 }
 
 MainWindow* MainWindow::existing() {

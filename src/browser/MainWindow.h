@@ -110,6 +110,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Starts reading the pictures the browser shows when it opens.
+    static void prefetchOpeningPictures();
+
     MainWindow();
     void createControls();
     void inversionStep(int delta);

@@ -79,6 +79,17 @@ QImage changeBrightnessLinear(const QImage& pic, double amount) {
     return out;
 }
 
+std::vector<int> keyPictureIds() {
+    using Catalogue::KeyColour;
+    const Catalogue::KeyLight light = lightFor(BrowserPrefs::keyColor());
+    std::vector<int> ids;
+    for (int s = 0; s < 3; ++s)
+        for (const KeyColour colour : {KeyColour::Black, KeyColour::White})
+            for (const Catalogue::KeyLight l : {Catalogue::KeyLight::Normal, light})
+                ids.push_back(Catalogue::keyPictureId(catalogueSize(s), colour, l));
+    return ids;
+}
+
 void loadImages(ovKeyboardCanvas& kc) {
     using Catalogue::KeyColour;
     const Catalogue::KeyLight light = lightFor(BrowserPrefs::keyColor());

@@ -3,13 +3,17 @@
 #include "NotePlayer.h"
 #include "platform/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace Catalogue {
 
@@ -62,16 +66,12 @@ int indexOfId(int id) {
     return it != end && it->id == id ? int(it - kEntries) : -1;
 }
 
-Picture loadAt(std::size_t index) {
-    Picture& slot = cache()[index];
-    if (slot)
-        return slot;
-    if (!QFileInfo(rootFolder()).isDir())
-        throw platform::NilObjectException("the application's pictures are not available");
-    const QString base = rootFolder() + QLatin1Char('/') + QString::number(kEntries[index].id);
+// A picture as read from its resource, ready to draw; null when neither set has it.
+QImage readPicture(const QString& root, int id, bool dense) {
+    const QString base = root + QLatin1Char('/') + QString::number(id);
     QImage image;
     double ratio = 1;
-    if (useDensePictures()) {
+    if (dense) {
         image = QImage(base + QStringLiteral("@2x.png"));
         ratio = 2;
     }
@@ -80,14 +80,94 @@ Picture loadAt(std::size_t index) {
         ratio = 1;
     }
     if (image.isNull())
-        return nullptr;
+        return image;
     // Masks stay grey levels; faces are kept in the format QPainter draws fastest.
     if (image.format() != QImage::Format_Grayscale8 &&
         image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     // Drawn at the same size in device-independent pixels whichever set it comes from.
     image.setDevicePixelRatio(ratio);
-    slot = std::make_shared<QImage>(std::move(image));
+    return image;
+}
+
+// Pictures being read ahead on a thread: what it has read so far, by index, until taken.
+class Prefetch {
+public:
+    ~Prefetch() { drop(); }
+
+    void start(std::vector<std::size_t> indices, QString root, bool dense) {
+        drop();
+        std::lock_guard lock(myMutex);
+        myPending.assign(indices.begin(), indices.end());
+        myThread = std::thread([this, indices = std::move(indices), root = std::move(root), dense] {
+            for (const std::size_t index : indices) {
+                QImage image = readPicture(root, kEntries[index].id, dense);
+                std::lock_guard lock(myMutex);
+                myPending.erase(std::remove(myPending.begin(), myPending.end(), index),
+                                myPending.end());
+                myRead.emplace_back(index, std::move(image));
+                myChanged.notify_all();
+            }
+        });
+    }
+
+    // The picture read ahead for the index (waiting while it is still to come), or nothing when
+    // it is not among those read ahead.
+    std::optional<QImage> take(std::size_t index) {
+        std::unique_lock lock(myMutex);
+        myChanged.wait(lock, [&] {
+            return std::find(myPending.begin(), myPending.end(), index) == myPending.end();
+        });
+        for (auto it = myRead.begin(); it != myRead.end(); ++it) {
+            if (it->first == index) {
+                QImage image = std::move(it->second);
+                myRead.erase(it);
+                return image;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Waits for the thread and forgets what it read: the set or the folder has changed.
+    void drop() {
+        if (myThread.joinable())
+            myThread.join();
+        std::lock_guard lock(myMutex);
+        myPending.clear();
+        myRead.clear();
+    }
+
+private:
+    std::mutex myMutex;
+    std::condition_variable myChanged;
+    std::vector<std::size_t> myPending;
+    std::vector<std::pair<std::size_t, QImage>> myRead;
+    std::thread myThread;
+};
+
+Prefetch& prefetched() {
+    static Prefetch p;
+    return p;
+}
+
+// The reading ahead ends with the application object, before the process's own statics (the
+// image readers among them) go.
+void dropPrefetched() {
+    prefetched().drop();
+}
+
+Picture loadAt(std::size_t index) {
+    Picture& slot = cache()[index];
+    if (slot)
+        return slot;
+    if (!QFileInfo(rootFolder()).isDir())
+        throw platform::NilObjectException("the application's pictures are not available");
+    std::optional<QImage> image = prefetched().take(index);
+    if (!image)
+        image = readPicture(rootFolder(), kEntries[index].id, useDensePictures());
+    if (image->isNull())
+        return nullptr;
+    slot = std::make_shared<QImage>(std::move(*image));
     return slot;
 }
 
@@ -166,7 +246,23 @@ void setPercussionOutput(PercussionOutput output) {
                             : nullptr);
 }
 
+void prefetch(const std::vector<int>& ids) {
+    std::vector<std::size_t> indices;
+    for (const int id : ids) {
+        const int index = indexOfId(id);
+        if (index >= 0 && !cache()[std::size_t(index)] &&
+            std::find(indices.begin(), indices.end(), std::size_t(index)) == indices.end())
+            indices.push_back(std::size_t(index));
+    }
+    if (indices.empty() || !QFileInfo(rootFolder()).isDir())
+        return;
+    qRemovePostRoutine(dropPrefetched);
+    qAddPostRoutine(dropPrefetched);
+    prefetched().start(std::move(indices), rootFolder(), useDensePictures());
+}
+
 void releaseAll() {
+    prefetched().drop();
     for (auto& slot : cache())
         slot.reset();
     clickCache.store(nullptr);
@@ -182,6 +278,7 @@ bool wantsDensePictures(double devicePixelRatio) {
 }
 
 void setDensePictures(std::optional<bool> dense) {
+    prefetched().drop();
     densePictures = dense;
     for (auto& slot : cache())
         slot.reset();
@@ -192,6 +289,7 @@ bool densePicturesInUse() {
 }
 
 void setResourceRoot(const QString& root) {
+    prefetched().drop();
     rootFolder() = root;
 }
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace Catalogue {
 
@@ -90,6 +91,12 @@ std::shared_ptr<Sound> click();
 // replaced at any time, also while another thread plays.
 using PercussionOutput = std::function<void(int note, int velocity)>;
 void setPercussionOutput(PercussionOutput output);
+
+// Starts reading the pictures of these ids on a thread of its own, so that a window about to
+// open finds them ready (reading and converting them is most of a picture's first use). An
+// accessor asked for one still being read waits for it; ids already loaded or unknown are
+// passed over. Runs on the GUI thread, like the accessors.
+void prefetch(const std::vector<int>& ids);
 
 // Empties every cache, pictures in id order and then the click; run once at shutdown.
 void releaseAll();

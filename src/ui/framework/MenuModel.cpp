@@ -174,6 +174,9 @@ void MenuModel::installShortcuts(QWidget* window) {
 }
 
 QMenuBar* MenuModel::createMenuBar(QWidget* window) {
+    // Every window draws its own bar. Said before the bar is made, Qt does not first look for
+    // a desktop-wide menu service on the session bus, a call each window would wait for.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     auto* bar = new QMenuBar(window);
     bar->setNativeMenuBar(false);
     for (int i = 0; i < Count(); ++i)

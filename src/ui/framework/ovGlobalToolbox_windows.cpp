@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QRgba64>
 #include <QScreen>
 #include <QWidget>
 
@@ -134,12 +135,26 @@ Catalogue::Picture maskedPic(const Catalogue::Picture& pic, const Catalogue::Pic
     const QImage alpha = Catalogue::maskToAlpha(*mask);
     const int w = std::min(pic->width(), alpha.width());
     const int h = std::min(pic->height(), alpha.height());
+    const bool premultiplied = pic->format() == QImage::Format_ARGB32_Premultiplied;
     for (int y = 0; y < h; ++y) {
         const uchar* a = alpha.constScanLine(y);
+        if (!premultiplied) {
+            for (int x = 0; x < w; ++x) {
+                QColor c = pic->pixelColor(x, y);
+                c.setAlpha(a[x]);
+                pic->setPixelColor(x, y, c);
+            }
+            continue;
+        }
+        // The pictures' own format, pixel by pixel in the line: the colour taken back to full
+        // strength and given the mask's alpha, at the precision QColor works at.
+        auto* line = reinterpret_cast<QRgb*>(pic->scanLine(y));
         for (int x = 0; x < w; ++x) {
-            QColor c = pic->pixelColor(x, y);
-            c.setAlpha(a[x]);
-            pic->setPixelColor(x, y, c);
+            if (a[x] == 255 && qAlpha(line[x]) == 255)
+                continue;
+            QRgba64 c = QRgba64::fromArgb32(line[x]).unpremultiplied();
+            c.setAlpha(quint16(a[x] * 257));
+            line[x] = c.premultiplied().toArgb32();
         }
     }
     return pic;

@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 #include <atomic>
 #include <set>
@@ -379,6 +381,44 @@ TEST_F(CatalogueReload, ReleaseEmptiesEveryCache) {
     EXPECT_EQ(icon->size(), QSize(128, 128));
     EXPECT_NE(Catalogue::theicon(), icon);
     EXPECT_NE(Catalogue::click(), sound);
+}
+
+TEST_F(CatalogueReload, PicturesReadAheadAreTheSamePicturesAndFollowTheSetAndFolder) {
+    const std::vector<int> ids = {170, 226, 235, 304, 99999};
+    std::map<int, QImage> direct;
+    for (const int id : {170, 226, 235, 304})
+        direct[id] = *Catalogue::pictureById(id);
+    const struct {
+        const char* what;
+        std::function<void()> between; // done after the read-ahead starts
+        double ratio;                  // of the pictures handed out afterwards
+    } cases[] = {
+        {"taken as read", [] {}, 1.0},
+        {"the dense set chosen meanwhile", [] { Catalogue::setDensePictures(true); }, 2.0},
+        {"everything released meanwhile", [] { Catalogue::releaseAll(); }, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Catalogue::setDensePictures(false);
+        Catalogue::prefetch(ids);
+        c.between();
+        for (const int id : {304, 170, 235, 226}) {
+            const Catalogue::Picture got = Catalogue::pictureById(id);
+            ASSERT_TRUE(got) << id;
+            EXPECT_EQ(got->devicePixelRatio(), c.ratio) << id;
+            if (c.ratio == 1.0)
+                EXPECT_EQ(*got, direct[id]) << id;
+            EXPECT_EQ(Catalogue::pictureById(id), got) << "then cached like any other";
+        }
+        EXPECT_EQ(Catalogue::pictureById(99999), nullptr);
+        Catalogue::setDensePictures(std::nullopt);
+    }
+    // A folder changed while pictures are read ahead: the new folder's pictures are handed out.
+    Catalogue::setDensePictures(false);
+    Catalogue::prefetch(ids);
+    Catalogue::setResourceRoot(QStringLiteral("/nonexistent/orvella-pictures"));
+    EXPECT_THROW(Catalogue::pictureById(170), platform::NilObjectException);
+    Catalogue::setDensePictures(std::nullopt);
 }
 
 class CatalogueClick : public ::testing::Test {

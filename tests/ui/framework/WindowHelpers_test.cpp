@@ -4,6 +4,7 @@
 #include "ovGlobalToolbox_windows.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <random>
 
 namespace {
 
@@ -123,6 +124,42 @@ TEST(MaskedPicTest, TheMaskGoesIntoTheSharedPictureAndOnlyWhereItReaches) {
     ovGlobalToolbox::maskedPic(pic, mask);
     EXPECT_EQ(*pic, once) << "the same mask again changes nothing";
     EXPECT_THROW(ovGlobalToolbox::maskedPic(nullptr, mask), platform::NilObjectException);
+}
+
+TEST(MaskedPicTest, EveryPixelGetsTheColourAndAlphaQColorWouldGiveIt) {
+    // Faces with soft edges under grey masks: each pixel as reading it as a QColor, setting
+    // the mask's alpha and writing it back gives it.
+    std::mt19937 random(5);
+    for (const QImage::Format format :
+         {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32, QImage::Format_RGB32}) {
+        QImage face(23, 9, format);
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                face.setPixelColor(x, y,
+                                   QColor(int(random() % 256), int(random() % 256),
+                                          int(random() % 256),
+                                          int(random() % 4 ? 255 : random() % 256)));
+        QImage shape(21, 11, QImage::Format_Grayscale8);
+        for (int y = 0; y < shape.height(); ++y)
+            for (int x = 0; x < shape.width(); ++x)
+                shape.setPixel(x, y, (random() % 3) ? uint(random() % 256) : (x % 2 ? 0u : 255u));
+        QImage expected = face.hasAlphaChannel()
+                              ? face
+                              : face.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 21; ++x) {
+                QColor c = expected.pixelColor(x, y);
+                c.setAlpha(255 - qGray(shape.pixel(x, y)));
+                expected.setPixelColor(x, y, c);
+            }
+        const auto pic = std::make_shared<QImage>(face);
+        ovGlobalToolbox::maskedPic(pic, std::make_shared<QImage>(shape));
+        ASSERT_EQ(pic->format(), expected.format()) << format;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 23; ++x)
+                ASSERT_EQ(pic->pixel(x, y), expected.pixel(x, y))
+                    << format << " at " << x << "," << y;
+    }
 }
 
 } // namespace
