@@ -211,7 +211,7 @@ std::optional<SplitPlan> splitPlan(QStringView text, qsizetype tag, qsizetype co
     LineScan scan = scanLines(text, firstBreak, firstTo, own, item);
     if (scan.end < 0 && firstTo < n) {
         const int parts = int(std::clamp<qsizetype>((n - firstTo) / kPartLength, 1, pieces));
-        std::vector<LineScan> found{std::size_t(parts)};
+        std::vector<LineScan> found(static_cast<std::size_t>(parts));
         const qsizetype step = (n - firstTo) / parts + 1;
         platform::sideBySide(parts, [&](int k) {
             const qsizetype from = firstTo + step * k;

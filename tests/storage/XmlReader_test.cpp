@@ -449,3 +449,18 @@ TEST(XmlReader, DamagedListsReadInPiecesAgreeWithOneGo) {
         ASSERT_EQ(split.read.readable, whole.readable) << qPrintable(text);
     }
 }
+
+TEST(XmlReader, AListOfMillionsOfCharactersIsSplitAndReadsTheSame) {
+    // Long enough for the item lines to be looked for in parts side by side as well.
+    const QString text = writtenList(20000);
+    ASSERT_GT(text.size(), 3 << 20) << text.size();
+    const PiecesRead whole = readPieces(text, 1);
+    EXPECT_FALSE(whole.inPieces);
+    for (const int pieces : {2, 5}) {
+        const PiecesRead split = readPieces(text, pieces);
+        EXPECT_TRUE(split.inPieces) << pieces;
+        EXPECT_TRUE(split.read.dump == whole.read.dump) << pieces;
+    }
+    const Read automatic = readFast(text);
+    EXPECT_TRUE(automatic.dump == whole.read.dump) << "read() splits it on its own";
+}
