@@ -34,7 +34,8 @@ bool belowOne(const std::string& number) {
         const auto parsed = std::from_chars(begin, number.data() + number.size(), exponent);
         if (parsed.ec == std::errc::result_out_of_range)
             return *begin == '-';
-        magnitude += exponent;
+        // Compared rather than added: an exponent near the end of its range would overflow.
+        return exponent < -magnitude;
     }
     return magnitude < 0;
 }

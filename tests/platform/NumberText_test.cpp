@@ -1,6 +1,7 @@
 #include "platform/NumberText.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using platform::Val;
 
@@ -15,6 +16,26 @@ TEST(Val, ReadsTheLeadingDecimalNumber) {
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(Val, NumbersNoDoubleHoldsSaturate) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString manyDigits = QString(300, QLatin1Char('9'));
+    const struct {
+        QString text;
+        double expected;
+    } cases[] = {
+        {"1e400", inf},
+        {"-1e400", -inf},
+        {"1e-400", 0},
+        {manyDigits + "e9223372036854775804", inf}, // the exponent at the end of its range
+        {manyDigits + "e-9223372036854775807", 0},
+        {"0." + QString(300, QLatin1Char('0')) + "1e-9223372036854775807", 0},
+        {"1e99999999999999999999", inf}, // an exponent past every integer
+        {"1e-99999999999999999999", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Val(c.text), c.expected) << qPrintable(c.text.right(40));
 }
 
 TEST(NumberText, WholeNumbersHaveNoPointAndRealsRoundTrip) {
