@@ -66,36 +66,6 @@ qsizetype unitsOf(const unsigned char* p, const unsigned char* end) {
     return units;
 }
 
-// Decodes well-formed UTF-8 into `out`.
-void decodeInto(const unsigned char* p, const unsigned char* end, char16_t* out) {
-    while (p < end) {
-        if (end - p >= 8 && asciiWord(p)) {
-            for (int i = 0; i < 8; ++i)
-                out[i] = p[i];
-            p += 8;
-            out += 8;
-            continue;
-        }
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            *out++ = b;
-            ++p;
-        } else if (b < 0xE0) {
-            *out++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-        } else if (b < 0xF0) {
-            *out++ = char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-            p += 3;
-        } else {
-            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
-                               (char32_t(p[2] & 0x3F) << 6) | char32_t(p[3] & 0x3F);
-            *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
-            *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-            p += 4;
-        }
-    }
-}
-
 std::optional<QString> decodeWhole(QByteArrayView bytes) {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder(bytes);
@@ -136,12 +106,18 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes, int parts, qsizetype min
         total += n;
     }
     QString text(total, Qt::Uninitialized);
-    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
     std::vector<qsizetype> offsets{0};
     for (const qsizetype n : units)
         offsets.push_back(offsets.back() + n);
+    // The parts are known to be well formed and to decode to exactly their units; a mark inside
+    // the text is a character like any other, so no part drops one at its start.
     sideBySide(parts, [&](int k) {
-        decodeInto(cuts[std::size_t(k)], cuts[std::size_t(k) + 1], out + offsets[std::size_t(k)]);
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
+        const auto* from = reinterpret_cast<const char*>(cuts[std::size_t(k)]);
+        const auto* to = reinterpret_cast<const char*>(cuts[std::size_t(k) + 1]);
+        decoder.appendToBuffer(text.data() + offsets[std::size_t(k)], QByteArrayView(from, to));
     });
     return text;
 }
