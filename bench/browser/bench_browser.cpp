@@ -9,6 +9,7 @@
 //   bench_browser --pieces     where the browser's start goes, piece by piece
 //   bench_browser --shots DIR  screenshots of the browser in its sizes, inverted, with the
 //                              information palette, and a page of drawn chord pictures
+#include "ApplicationStyle.h"
 #include "ChordBrowser.h"
 #include "MainWindow.h"
 #include "PlasticButtonClass.h"
@@ -261,19 +262,27 @@ int runPieces() {
     std::_Exit(0);
 }
 
-double launch(const QString& program, const QStringList& args) {
+// A child's clock reading printed after the word, in ms since t0; -1 when it printed none.
+double stampAfter(const QString& out, const QString& word, long long t0) {
+    const int at = out.indexOf(word + QLatin1Char(' '));
+    if (at < 0)
+        return -1;
+    const long long ns =
+        out.mid(at + word.size() + 1).section(QLatin1Char('\n'), 0, 0).trimmed().toLongLong();
+    return (ns - t0) / 1e6;
+}
+
+// Launch to painted; *made gets launch to the application object made.
+double launch(const QString& program, const QStringList& args, double* made = nullptr) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const long long t0 = monotonicNs();
     p.start(program, args);
     p.waitForFinished(60000);
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const int at = out.indexOf(QStringLiteral("painted "));
-    if (at < 0)
-        return -1;
-    const long long painted =
-        out.mid(at + 8).trimmed().section(QLatin1Char('\n'), 0, 0).toLongLong();
-    return (painted - t0) / 1e6;
+    if (made)
+        *made = stampAfter(out, QStringLiteral("application"), t0);
+    return stampAfter(out, QStringLiteral("painted"), t0);
 }
 
 int runCompare(int runs) {
@@ -281,14 +290,17 @@ int runCompare(int runs) {
     const QString peer =
         QCoreApplication::applicationDirPath() + QStringLiteral("/bench_browser_peer");
     const QString peerSynth = peer + QStringLiteral("_synth");
-    std::vector<double> browser, minimal, minimalSynth;
+    std::vector<double> browser, minimal, minimalSynth, browserMade, minimalMade;
     // One run of each first, not counted: it warms the file cache for all alike.
     launch(self, {QStringLiteral("--browser")});
     launch(peer, {});
     launch(peerSynth, {});
     for (int i = 0; i < runs; ++i) {
-        minimal.push_back(launch(peer, {}));
-        browser.push_back(launch(self, {QStringLiteral("--browser")}));
+        double made = -1;
+        minimal.push_back(launch(peer, {}, &made));
+        minimalMade.push_back(made);
+        browser.push_back(launch(self, {QStringLiteral("--browser")}, &made));
+        browserMade.push_back(made);
         minimalSynth.push_back(launch(peerSynth, {}));
     }
     const double b = median(browser), m = median(minimal), ms = median(minimalSynth);
@@ -300,6 +312,12 @@ int runCompare(int runs) {
     std::printf("  ratio %.2f (at most 1.50 asked); %.2f against the peer that loads the same "
                 "synthesizer library\n",
                 b / m, b / ms);
+    // Where the difference lies: up to the application object (loading, connecting to the
+    // display) or in the window itself.
+    const double bm = median(browserMade), mm = median(minimalMade);
+    std::printf("  to the application object: %.1f ms and %.1f ms; from it to painted: %.1f ms "
+                "and %.1f ms (minimal program, chord browser)\n",
+                mm, bm, m - mm, b - bm);
     std::fflush(stdout);
     QProcess latency;
     latency.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -317,8 +335,11 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--browser") == 0)
         StartupWarmUp::begin();
     QApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--browser") == 0)
+    if (argc > 1 && std::strcmp(argv[1], "--browser") == 0) {
+        std::printf("application %lld\n", monotonicNs());
         StartupWarmUp::applicationMade();
+        ApplicationStyle::install();
+    }
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--browser"))
         return runBrowser();

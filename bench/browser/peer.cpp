@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--exit") == 0)
         return 0;
     QApplication app(argc, argv);
+    std::printf("application %lld\n", monotonicNs());
     Window w;
     w.setWindowTitle(QStringLiteral("Chord Browser"));
     w.resize(530, 168);

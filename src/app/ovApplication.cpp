@@ -1,6 +1,7 @@
 #include "ovApplication.h"
 #include "App.h"
 #include "AppServices.h"
+#include "ApplicationStyle.h"
 #include "Catalogue.h"
 #include "FileTypes.h"
 #include "MenuBar2.h"
@@ -16,6 +17,7 @@
 
 ovApplication::ovApplication(int& argc, char** argv) : QApplication(argc, argv) {
     StartupWarmUp::applicationMade();
+    ApplicationStyle::install();
 }
 
 ovApplication::~ovApplication() {

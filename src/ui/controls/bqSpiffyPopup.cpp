@@ -1,5 +1,6 @@
 #include "bqSpiffyPopup.h"
 #include "ControlAccessibility.h"
+#include <QFrame>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -99,4 +100,49 @@ void bqSpiffyPopup::keyPressEvent(QKeyEvent* e) {
 
 void bqSpiffyPopup::wheelEvent(QWheelEvent* e) {
     e->ignore();
+}
+
+// QComboBox answers a new font by making its list of rows (a view in a frame, with scroll bars and
+// a delegate) if it has none yet, only to give the list that font. A popup given its font as it
+// is set up would make its list long before anyone opens it. While the list is unmade the
+// change is kept back: a list made later is the popup's child and takes its font from it, and
+// what QComboBox does with the change (its size hint kept for the old font among it) happens
+// as soon as a size hint or the list is asked for.
+void bqSpiffyPopup::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange && !listMade()) {
+        myFontPending = true;
+        QWidget::changeEvent(e);
+        return;
+    }
+    QComboBox::changeEvent(e);
+}
+
+bool bqSpiffyPopup::listMade() const {
+    for (const QObject* child : children())
+        if (child->inherits("QComboBoxPrivateContainer"))
+            return true;
+    return false;
+}
+
+void bqSpiffyPopup::handOnFont() const {
+    if (!myFontPending)
+        return;
+    myFontPending = false;
+    QEvent change(QEvent::FontChange);
+    const_cast<bqSpiffyPopup*>(this)->QComboBox::changeEvent(&change);
+}
+
+QSize bqSpiffyPopup::sizeHint() const {
+    handOnFont();
+    return QComboBox::sizeHint();
+}
+
+QSize bqSpiffyPopup::minimumSizeHint() const {
+    handOnFont();
+    return QComboBox::minimumSizeHint();
+}
+
+void bqSpiffyPopup::showPopup() {
+    handOnFont();
+    QComboBox::showPopup();
 }

@@ -33,6 +33,10 @@ public:
     void moveUp() { moveUp(ListIndex()); }
     void moveDown() { moveDown(ListIndex()); }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void showPopup() override;
+
 Q_SIGNALS:
     // The selected row changed, by the user or by code.
     void Change();
@@ -41,8 +45,15 @@ protected:
     // Keys and the wheel belong to the window: its shortcuts step root and type.
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    // A new font is handed on to the list of rows only once the list is needed (see the source).
+    void changeEvent(QEvent* e) override;
 
 private:
+    bool listMade() const;
+    void handOnFont() const;
+
     bool isSeparator(int row) const;
     void step(int index, int direction);
+
+    mutable bool myFontPending = false;
 };

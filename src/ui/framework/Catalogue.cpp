@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 
 #include <algorithm>
 #include <array>
@@ -66,17 +67,25 @@ int indexOfId(int id) {
     return it != end && it->id == id ? int(it - kEntries) : -1;
 }
 
+// Every picture is a PNG. Named, with detection off, it is read without Qt first loading each
+// image-format plug-in installed to ask whether it would rather read the file.
+QImage readPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // A picture as read from its resource, ready to draw; null when neither set has it.
 QImage readPicture(const QString& root, int id, bool dense) {
     const QString base = root + QLatin1Char('/') + QString::number(id);
     QImage image;
     double ratio = 1;
     if (dense) {
-        image = QImage(base + QStringLiteral("@2x.png"));
+        image = readPng(base + QStringLiteral("@2x.png"));
         ratio = 2;
     }
     if (image.isNull()) {
-        image = QImage(base + QStringLiteral(".png"));
+        image = readPng(base + QStringLiteral(".png"));
         ratio = 1;
     }
     if (image.isNull())

@@ -2,71 +2,71 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <fontconfig/fontconfig.h>
-#include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 namespace StartupWarmUp {
 namespace {
 
-enum class Application { NotYet, Made, Ending };
-
 struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    Application application = Application::NotYet;
-    std::thread thread;
+    std::atomic<bool> configured{false};
+    std::thread configuration;
+    std::thread fontList;
 };
 
-// Never destroyed: the process may end (std::_Exit) with the thread still running.
+// Never destroyed: the process may end (std::_Exit) with the threads still running.
 State& state() {
     static State* s = new State;
     return *s;
-}
-
-void setApplication(Application now) {
-    State& s = state();
-    {
-        std::lock_guard lock(s.mutex);
-        s.application = now;
-    }
-    s.changed.notify_all();
 }
 
 } // namespace
 
 void begin() {
     State& s = state();
-    if (s.thread.joinable())
+    if (s.configuration.joinable())
         return;
     // Fontconfig keeps one current configuration per process and makes it safely from any
-    // thread; Qt's font database then finds it ready. Qt's font database is thread-safe and
-    // keeps its font list and the fallback families for everyone, so they are made here too
-    // once the application object exists.
-    s.thread = std::thread([&s] {
+    // thread; Qt's font database then finds it ready. While the application object is being
+    // made, the GUI thread mostly waits for the display server, and work beside it slows those
+    // answers down: this thread only takes time no one else wants. Nothing ever waits for it
+    // (a font needed before it is done reads the configuration itself), so it may be starved.
+    s.configuration = std::thread([] {
+        sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         FcInit();
-        std::unique_lock lock(s.mutex);
-        s.changed.wait_for(lock, std::chrono::seconds(2),
-                           [&] { return s.application != Application::NotYet; });
-        if (s.application != Application::Made)
-            return;
-        lock.unlock();
+        state().configured = true;
+    });
+}
+
+void applicationMade() {
+    State& s = state();
+    if (s.fontList.joinable())
+        return;
+    // Qt's font database is thread-safe and keeps its font list and the fallback families for
+    // everyone, so they are made here while the first window is built; the window's first text
+    // waits for them if it gets there first. At normal priority for that reason.
+    s.fontList = std::thread([] {
         QFontDatabase::families();
         QFontMetrics(QGuiApplication::font()).height();
     });
 }
 
-void applicationMade() {
-    setApplication(Application::Made);
-}
-
 void finish() {
-    setApplication(Application::Ending);
     State& s = state();
-    if (s.thread.joinable())
-        s.thread.join();
+    if (s.fontList.joinable())
+        s.fontList.join();
+    // On a machine kept busy the configuration may still be waiting for its turn; a quit does
+    // not wait for it, and nothing the process frees on the way out is its.
+    if (s.configuration.joinable()) {
+        if (s.configured)
+            s.configuration.join();
+        else
+            s.configuration.detach();
+    }
 }
 
 } // namespace StartupWarmUp

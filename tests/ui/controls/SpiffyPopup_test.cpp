@@ -2,6 +2,7 @@
 // keys to the window.
 #include "ControlsTestSupport.h"
 #include "bqSpiffyPopup.h"
+#include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,4 +162,28 @@ TEST_F(SpiffyPopup, KeysAndTheWheelGoToTheWindow) {
                       {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(p, &wheel);
     EXPECT_EQ(p->ListIndex(), 1);
+}
+
+// A popup gets its font before anyone opens it; its size, and its list once made, must still
+// follow that font and each later one.
+TEST_F(SpiffyPopup, TheSizeAndTheListFollowEveryFont) {
+    bqSpiffyPopup* p = popup({"Major", "Minor 7", "-", "Dominant 13 sus 4"});
+    QComboBox reference(window.get());
+    for (int i = 0; i < p->ListCount(); ++i)
+        reference.addItem(p->List(i));
+    EXPECT_EQ(p->sizeHint(), reference.sizeHint());
+    for (int pixels : {13, 22, 9}) {
+        SCOPED_TRACE(pixels);
+        QFont f = p->font();
+        f.setPixelSize(pixels);
+        p->setFont(f);
+        reference.setFont(f);
+        EXPECT_EQ(p->sizeHint(), reference.sizeHint());
+        EXPECT_EQ(p->minimumSizeHint(), reference.minimumSizeHint());
+    }
+    EXPECT_EQ(p->view()->font().pixelSize(), 9);
+    QFont f = p->font();
+    f.setPixelSize(17);
+    p->setFont(f);
+    EXPECT_EQ(p->view()->font().pixelSize(), 17);
 }
