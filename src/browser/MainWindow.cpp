@@ -89,6 +89,9 @@ MainWindow::MainWindow() : DragMetalMidiWindow(520, 168) {
     setContentMaximumSize(800, 300);
     setZoomIcon(false);
     createControls();
+    // Sized before it is first shown and centred at that size: resizing a window already on
+    // screen costs a round of requests to the display and a second layout.
+    properSize();
     ovGlobalToolbox::centerWindow(this);
 }
 
@@ -315,6 +318,9 @@ void MainWindow::loadCurrentSettings() {
 
 void MainWindow::properSize() {
     const WindowSize s = kSizes[BrowserPrefs::keySize()];
+    if (Width() == s.width && Height() == s.height && minimumSize() == size() &&
+        maximumSize() == size())
+        return; // already that size, and held there
     // Not resizable by the user: the size comes from the preference alone.
     setContentMinimumSize(100, 50);
     setContentMaximumSize(800, 300);

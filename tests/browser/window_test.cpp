@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QTest>
 
 TEST_F(BrowserTest, StartsOnCMajorInRootPositionAtOctaveFour) {
@@ -36,6 +37,18 @@ TEST_F(BrowserTest, UpdateCheckOnlyWhenAutomaticChecksAreOn) {
     ovPrefsLayer::setPrefBoolean(QStringLiteral("autoupdate"), false);
     browser();
     EXPECT_EQ(updateChecks, 0);
+}
+
+// The size comes from the preference before the window is first shown, so it is centred at
+// that size rather than at the size it was made with.
+TEST_F(BrowserTest, OpensCentredAtTheSizeItsKeysGiveIt) {
+    ovPrefsLayer::setPrefInteger("keysize", 2);
+    MainWindow* w = browser();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(w->Width(), 700);
+    EXPECT_EQ(w->Height(), 197);
+    EXPECT_NEAR(w->Left() + 700 / 2.0, screen.width() / 2.0, 1.0);
+    EXPECT_NEAR(w->Top() + 197 / 2.0, screen.height() / 2.0, 1.0);
 }
 
 TEST_F(BrowserTest, WindowSizeFollowsKeySize) {
