@@ -1,6 +1,5 @@
 #include "bqSpiffyPopup.h"
 #include "ControlAccessibility.h"
-#include <QFrame>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
