@@ -71,7 +71,9 @@ void progressionsWindow::showActiveChord() {
 
 void progressionsWindow::proglist_Change() {
     update();
-    const bool any = m_proglist->ListIndex() >= 0;
+    // The table keeps its rows, hidden, while no progression is selected, and moves its current
+    // row on when it is hidden with the focus: a row counts only with its progression.
+    const bool any = m_proglist->ListIndex() >= 0 && selectedProgression();
     m_delchord->setEnabled(any);
     m_delchord->update();
 }

@@ -60,11 +60,14 @@ bool progressionsWindow::pasteAvailable() const {
 }
 
 void progressionsWindow::copySelChord() {
+    // Without a progression the table's rows are stale: the clipboard keeps what it holds.
+    const ovProgressionPtr p = selectedProgression();
+    if (!p)
+        return;
     auto& clip = EditorHooks::chordClip();
     clip.clear();
-    const ovProgressionPtr p = selectedProgression();
     const int first = m_proglist->ListIndex();
-    for (int i = first; p && first >= 0 && i < first + m_proglist->SelCount(); ++i)
+    for (int i = first; first >= 0 && i < first + m_proglist->SelCount(); ++i)
         if (i < p->myChords.size() && p->myChords[i])
             clip << p->myChords[i]->cloneProgressionChord();
     // The marker replaces whatever the clipboard held: no text, no picture.
@@ -228,6 +231,9 @@ bool progressionsWindow::_EditPaste_Action() {
 }
 
 bool progressionsWindow::_EditClear_Action() {
+    // Both commands need a progression; the hidden table may still hold a stale row.
+    if (!selectedProgression())
+        return false;
     QWidget* focus = focusWidget();
     if (focus == m_proglist && m_proglist->ListIndex() >= 0) {
         deleteActiveChord();

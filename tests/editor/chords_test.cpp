@@ -1,6 +1,7 @@
 // The chord table: its rows and tints, editing beats and lyrics, deleting, reordering, adding
 // the browser's chord, dropped reverse-lookup results and showing a chord in the browser.
 #include "EditorFixture.h"
+#include "FileDialogs.h"
 #include <QHeaderView>
 #include <QMimeData>
 
@@ -210,4 +211,98 @@ TEST_F(ChordTableEditing, DoubleClickShowsTheChordInTheBrowserWithoutSoundingIt)
     EXPECT_TRUE(playLog.isEmpty());
     EXPECT_NE(b->activeChord.get(), ovProgressionManager::Progressions[0]->myChords[1].get())
         << "the browser shows a copy";
+}
+
+// An import refills the list with no progression selected. The chord table, hidden then, keeps
+// its rows and may keep the focus (hiding it moves its own current row on); no chord command
+// may be offered or act until a progression is selected again.
+TEST_F(ChordTableEditing, AfterAnImportNoChordCommandIsOfferedOrActs) {
+    progressionsWindow* w = editorWith({progression("A", {"1:Major", "3:Minor", "5:7"})});
+    ovFileDialogs::Handlers dialogs;
+    dialogs.refreshEditor = [] {
+        if (progressionsWindow* editor = progressionsWindow::existing())
+            editor->loadProgressionList();
+    };
+    const ovFileDialogs::Handlers before = ovFileDialogs::install(dialogs);
+    // Chords on the clipboard, so that Paste and the copying commands have something to lose.
+    select(w, 0);
+    w->proglist()->setListIndex(0);
+    w->copySelChord();
+    ASSERT_EQ(clip.size(), 1);
+    MainWindow* browser = MainWindow::instance();
+
+    struct Start {
+        const char* name;
+        int row; // the chord row selected before the import, -1 for none
+        bool tableFocused;
+    } starts[] = {
+        {"table focused, no row", -1, true},
+        {"table focused, first row", 0, true},
+        {"table focused, last row", 2, true},
+        {"list focused, a row", 1, false},
+    };
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"delete button", [w] { w->delchord_Action(); }},
+        {"add button", [w] { w->addchord_Action(); }},
+        {"Backspace in the table", [w] { w->proglist_KeyDown(QString(QChar(8))); }},
+        {"double click", [w] { w->proglist_DoubleClick(); }},
+        {"beats edit", [w] { w->proglist_CellLostFocus(0, 2, QStringLiteral("3")); }},
+        {"lyrics edit", [w] { w->proglist_CellLostFocus(0, 3, QStringLiteral("la")); }},
+        {"row dragged", [w] { w->proglist_DragReorderRows(0, 1); }},
+        {"result dropped",
+         [this, w] {
+             results = {std::make_shared<ovChord>(3, QStringLiteral("Minor"), 0, 4)};
+             QMimeData data;
+             data.setData(QLatin1String(progressionsWindow::resultMimeType), "0");
+             EXPECT_FALSE(w->proglist_DropObject(&data, true));
+         }},
+        {"menu Cut", [w] { EXPECT_FALSE(w->_EditCut_Action()); }},
+        {"menu Copy", [w] { EXPECT_FALSE(w->_EditCopy_Action()); }},
+        {"menu Paste", [w] { EXPECT_FALSE(w->_EditPaste_Action()); }},
+        {"menu Delete", [w] { EXPECT_FALSE(w->_EditClear_Action()); }},
+        {"chord menu Cut", [w] { w->chordmenu_Action(QStringLiteral("Cut")); }},
+        {"chord menu Copy", [w] { w->chordmenu_Action(QStringLiteral("Copy")); }},
+        {"chord menu Paste", [w] { w->chordmenu_Action(QStringLiteral("Paste")); }},
+        {"chord menu Show", [w] { w->chordmenu_Action(QStringLiteral("Show")); }},
+        {"chord menu Duplicate", [w] { w->chordmenu_Action(QStringLiteral("Duplicate")); }},
+        {"chord menu Delete", [w] { w->chordmenu_Action(QStringLiteral("Delete")); }},
+    };
+    const auto expectDeselected = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(w->selectedProgression(), nullptr);
+        EXPECT_FALSE(w->proglist()->isVisible());
+        EXPECT_FALSE(w->addchord()->isEnabled());
+        EXPECT_FALSE(w->delchord()->isEnabled());
+        EXPECT_FALSE(w->delprog()->isEnabled());
+        for (const char* name : {"EditCut", "EditPaste", "EditClear"})
+            EXPECT_FALSE(item(name)->Enabled()) << name;
+    };
+
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.name);
+        select(w, 0);
+        w->proglist()->setListIndex(s.row);
+        if (s.tableFocused)
+            w->proglist()->setFocus();
+        else
+            w->grouplist()->setFocus();
+        ASSERT_TRUE(ovProgressionManager::loadChordPro(QStringLiteral("{title: In}\n[C]la")));
+        expectDeselected("after the import");
+
+        const QStringList kept = stored();
+        for (const auto& [name, command] : commands) {
+            SCOPED_TRACE(name);
+            const ovChordPtr shown = browser->activeChord;
+            command();
+            EXPECT_EQ(stored(), kept);
+            EXPECT_EQ(describe(*ovProgressionManager::Progressions[0]), kept.value(0));
+            ASSERT_EQ(clip.size(), 1);
+            EXPECT_EQ(clip[0]->getType(), "Major");
+            EXPECT_TRUE(w->pasteAvailable());
+            EXPECT_EQ(browser->activeChord, shown);
+            EXPECT_EQ(editorBeeps, 0);
+            expectDeselected("after the command");
+        }
+    }
+    ovFileDialogs::install(before);
 }
