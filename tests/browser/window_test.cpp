@@ -466,3 +466,39 @@ TEST_F(BrowserTest, ControlsKeepTheirBoundsLocksAndTexts) {
     EXPECT_FALSE(w->invr()->pointingLeft);
     EXPECT_EQ(w->octscroll()->highlightRange, 3);
 }
+
+// A stored key size the window does not know gives the medium layout, whatever size the window
+// had before: the window, every control and the centred octave strip.
+TEST_F(BrowserTest, AnUnknownKeySizeGivesTheMediumLayoutFromEverySize) {
+    MainWindow* w = browser();
+    const auto layout = [w] {
+        QStringList out{QStringLiteral("window %1 x %2").arg(w->Width()).arg(w->Height())};
+        for (const QWidget* c : w->findChildren<QWidget*>())
+            if (!c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+                out << QStringLiteral("%1 %2,%3 %4 x %5")
+                           .arg(c->objectName())
+                           .arg(c->x())
+                           .arg(c->y())
+                           .arg(c->width())
+                           .arg(c->height());
+        return out;
+    };
+    ovPrefsLayer::setPrefInteger("keysize", 1);
+    w->properSize();
+    const QStringList medium = layout();
+    ASSERT_TRUE(medium.contains(QStringLiteral("octscroll 155,143 220 x 20")))
+        << medium.join('\n').toStdString();
+    const struct {
+        const char* name;
+        int keySize;
+    } starts[] = {{"small", 0}, {"medium", 1}, {"large", 2}};
+    for (const auto& start : starts)
+        for (const int bad : {-1, 3, 99}) {
+            SCOPED_TRACE(QStringLiteral("from %1 to %2").arg(start.name).arg(bad).toStdString());
+            ovPrefsLayer::setPrefInteger("keysize", start.keySize);
+            w->properSize();
+            ovPrefsLayer::setPrefInteger("keysize", bad);
+            w->properSize();
+            EXPECT_EQ(layout(), medium);
+        }
+}
