@@ -1,4 +1,5 @@
 #include "EdgeLocks.h"
+#include "RectControl.h"
 #include <QEvent>
 #include <QHash>
 #include <QObject>
@@ -57,8 +58,10 @@ public:
 
 private:
     void record(Lock& l) { record(l, m_container->size()); }
+    // The extents the window layer keeps: a hidden control may be less than nothing wide or
+    // high, and its far edge keeps its distance from there.
     void record(Lock& l, const QSize& area) {
-        const QRect g = l.control->geometry();
+        const QRect g = RectControl::geometry(l.control);
         l.left = g.x();
         l.top = g.y();
         l.right = area.width() - (g.x() + g.width());
@@ -78,19 +81,19 @@ private:
             // A hidden control gets its move and resize events only when shown: a change the
             // program made meanwhile shows as a geometry the manager has not seen, made for the
             // size of the last layout.
-            if (it->control->geometry() != it->seen)
+            QRect g = RectControl::geometry(it->control);
+            if (g != it->seen)
                 record(*it, m_laidOutFor);
-            QRect g = it->control->geometry();
             if ((it->edges & LockLeft) && (it->edges & LockRight))
-                g.setWidth(std::max(0, w - it->left - it->right));
+                g.setWidth(w - it->left - it->right);
             else if (it->edges & LockRight)
                 g.moveLeft(w - it->right - g.width());
             if ((it->edges & LockTop) && (it->edges & LockBottom))
-                g.setHeight(std::max(0, h - it->top - it->bottom));
+                g.setHeight(h - it->top - it->bottom);
             else if (it->edges & LockBottom)
                 g.moveTop(h - it->bottom - g.height());
-            it->control->setGeometry(g);
-            it->seen = it->control->geometry();
+            RectControl::setGeometry(it->control, g);
+            it->seen = RectControl::geometry(it->control);
             ++it;
         }
         m_applying = false;

@@ -234,14 +234,27 @@ void setTop(QWidget* c, int top) {
 void setWidth(QWidget* c, int width) {
     if (!c)
         return;
-    c->setProperty(widthProperty, width < 0 ? QVariant(width) : QVariant());
-    c->resize(std::max(0, width), c->height());
+    QRect g = geometry(c);
+    g.setWidth(width);
+    setGeometry(c, g);
 }
 void setHeight(QWidget* c, int height) {
     if (!c)
         return;
-    c->setProperty(heightProperty, height < 0 ? QVariant(height) : QVariant());
-    c->resize(c->width(), std::max(0, height));
+    QRect g = geometry(c);
+    g.setHeight(height);
+    setGeometry(c, g);
+}
+
+QRect geometry(const QWidget* c) {
+    return c ? QRect(c->pos(), QSize(Width(c), Height(c))) : QRect();
+}
+void setGeometry(QWidget* c, const QRect& g) {
+    if (!c)
+        return;
+    c->setProperty(widthProperty, g.width() < 0 ? QVariant(g.width()) : QVariant());
+    c->setProperty(heightProperty, g.height() < 0 ? QVariant(g.height()) : QVariant());
+    c->setGeometry(g.x(), g.y(), std::max(0, g.width()), std::max(0, g.height()));
 }
 
 QWidget* parentControl(const QWidget* c) {

@@ -60,6 +60,9 @@ void setLeft(QWidget* control, int left);
 void setTop(QWidget* control, int top);
 void setWidth(QWidget* control, int width);
 void setHeight(QWidget* control, int height);
+// The same in the coordinates of the control's parent widget, with the extents kept.
+QRect geometry(const QWidget* control);
+void setGeometry(QWidget* control, const QRect& geometry);
 
 // The container control the control sits in (group box, tab panel, page panel, canvas ...), or
 // nullptr when it lies directly in the window.

@@ -1,6 +1,7 @@
 // The window base: placement kept in the preference tree, Window-menu membership and the order
 // of the events a subclass sees.
 #include "FrameworkFixture.h"
+#include "RectControl.h"
 #include "plst_IntegerProperty.h"
 #include <QGuiApplication>
 #include <QScreen>
@@ -292,6 +293,67 @@ TEST_F(WindowBaseTest, ControlsKeepTheirDistanceToTheEdgesTheyAreLockedTo) {
     w->setWidth(320);
     settle();
     EXPECT_EQ(controls[2]->x(), 120);
+}
+
+// A hidden control may be given an extent below 1 (a splitter collapses a pane so): the window
+// layer keeps it, and the locks work from it, so the far edge keeps its distance to the
+// window's edge through every later resize.
+TEST_F(WindowBaseTest, LockedControlsKeepAnExtentBelowZeroTheyWereGiven) {
+    using namespace EdgeLocks;
+    struct Case {
+        const char* name;
+        bool across;       // the width and left, or the height and top
+        int grown, shrunk; // the window's extent along that axis after each resize
+        int extentGrown, extentShrunk;
+    } cases[] = {
+        {"across", true, 800, 600, 99, -101},
+        {"down", false, 600, 400, 99, -101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = keep(new RecordingWindow(QStringLiteral("Collapsed")));
+        w->show();
+        w->setWidth(700);
+        w->setHeight(500);
+        settle();
+        QWidget* pane = w->place(new QWidget, 181, 80, 519, 420, LockAll);
+        // Collapsed onto the window's far edge: one pixel beyond it, 1 pixel less than nothing.
+        pane->hide();
+        if (c.across) {
+            RectControl::setWidth(pane, -1);
+            RectControl::setLeft(pane, 701);
+        } else {
+            RectControl::setHeight(pane, -1);
+            RectControl::setTop(pane, 501);
+        }
+        const auto resize = [&](int extent) {
+            if (c.across)
+                w->setWidth(extent);
+            else
+                w->setHeight(extent);
+            settle();
+        };
+        const auto extent = [&] {
+            return c.across ? RectControl::Width(pane) : RectControl::Height(pane);
+        };
+        const auto farEdge = [&] {
+            return c.across ? RectControl::Left(pane) + RectControl::Width(pane)
+                            : RectControl::Top(pane) + RectControl::Height(pane);
+        };
+        const auto widgetExtent = [&] { return c.across ? pane->width() : pane->height(); };
+        resize(c.grown);
+        EXPECT_EQ(extent(), c.extentGrown);
+        EXPECT_EQ(farEdge(), c.grown);
+        EXPECT_EQ(widgetExtent(), c.extentGrown);
+        resize(c.shrunk);
+        EXPECT_EQ(extent(), c.extentShrunk);
+        EXPECT_EQ(farEdge(), c.shrunk);
+        EXPECT_EQ(widgetExtent(), 0) << "the widget itself is never less than nothing";
+        // The other axis follows its own locks.
+        const QRect bounds = RectControl::bounds(pane);
+        EXPECT_EQ(c.across ? bounds.top() : bounds.left(), c.across ? 80 : 181);
+        EXPECT_EQ(c.across ? bounds.height() : bounds.width(), c.across ? 420 : 519);
+    }
 }
 
 } // namespace
