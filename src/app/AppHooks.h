@@ -51,6 +51,14 @@ inline Registry& registry() {
     return hooks;
 }
 
+// The chord of a reverse-lookup result row through the installed hook, null without one: what the
+// lower libraries' own hooks forward to, looked up at each call so that a window installed
+// later is found.
+inline std::shared_ptr<ovChord> reverseLookupResult(int index) {
+    const auto& hook = registry().reverseLookupResult;
+    return hook ? hook(index) : nullptr;
+}
+
 // Runs a hook that takes no arguments; an empty one only leaves a line in the debug log.
 inline void run(const std::function<void()>& hook, const char* what) {
     if (hook)

@@ -40,10 +40,7 @@ void install() {
     browser.showIpodExport = forward(&R::showIpodExport, "iPod export");
     browser.showMetronome = forward(&R::showMetronome, "metronome");
     browser.showTempoFinder = forward(&R::showTempoFinder, "tempo finder");
-    browser.reverseLookupResult = [](int index) -> ovChordPtr {
-        const auto& hook = AppHooks::registry().reverseLookupResult;
-        return hook ? hook(index) : nullptr;
-    };
+    browser.reverseLookupResult = AppHooks::reverseLookupResult;
     browser.text = [](const QString& name) {
         return LanguageStuff::lookup(QStringLiteral("LanguageStuff.") + name, QString());
     };

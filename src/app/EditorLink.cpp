@@ -23,6 +23,7 @@ void install() {
     editor.chordClip = []() -> QList<std::shared_ptr<ovProgressionChord>>& {
         return App::instance()->chordClip;
     };
+    editor.reverseLookupResult = AppHooks::reverseLookupResult;
 }
 
 } // namespace EditorLink

@@ -1,11 +1,13 @@
 #pragma once
-// What the progression editor needs from the shell above it: its localised texts and the alert
-// sound. The shell fills these in at start-up; tests install recorders.
+// What the progression editor needs from the shell above it: its localised texts, the alert
+// sound, the chord clipboard and the reverse lookup's results. The shell fills these in at
+// start-up; tests install recorders.
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class ovChord;
 class ovProgressionChord;
 
 namespace EditorHooks {
@@ -19,6 +21,9 @@ struct Registry {
     // The application's in-program clipboard of copied chords. Default: a list of the editor's
     // own that lives as long as the program.
     std::function<QList<std::shared_ptr<ovProgressionChord>>&()> chordClip;
+    // The chord of a reverse-lookup result row, or null when no result has that index; a
+    // dropped row is taken only through it. Default: none, so no drop adds a chord.
+    std::function<std::shared_ptr<ovChord>(int index)> reverseLookupResult;
 };
 
 Registry& registry();

@@ -4,7 +4,6 @@
 #include "EditorHooks.h"
 #include "MainWindow.h"
 #include "MetalListBox.h"
-#include "app/AppHooks.h"
 #include "ovProgressionManager.h"
 #include "progressionsWindow.h"
 #include <QMimeData>
@@ -90,8 +89,8 @@ bool progressionsWindow::proglist_DropObject(const QMimeData* data, bool fromThi
     const ovProgressionPtr p = selectedProgression();
     if (!p)
         return false;
-    const ovChordPtr chord =
-        MainWindow::droppedResult(data, fromThisProgram, AppHooks::registry().reverseLookupResult);
+    const ovChordPtr chord = MainWindow::droppedResult(data, fromThisProgram,
+                                                       EditorHooks::registry().reverseLookupResult);
     if (!chord)
         return false;
     p->addChord(*chord, 1);

@@ -1,5 +1,6 @@
 // The shell's editor hooks: an opened document and a ChordPro import show the editor and its
-// list holds the new progression; the editor copies into the application's chord clipboard.
+// list holds the new progression; the editor copies into the application's chord clipboard and
+// takes dropped reverse-lookup rows from the shell's reverse lookup.
 #include "App.h"
 #include "ChordTable.h"
 #include "EditorHooks.h"
@@ -10,6 +11,7 @@
 #include "progressionsWindow.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 namespace {
@@ -83,4 +85,25 @@ TEST_F(EditorLinkTest, CopiedChordsGoIntoTheApplicationsClipboard) {
     EXPECT_EQ(App::instance()->chordClip[0]->formatBeats(), "2");
     EXPECT_TRUE(w->pasteAvailable());
     EXPECT_EQ(QByteArray(EditorHooks::clipMimeType), QByteArray(ovrdMimeType));
+}
+
+TEST_F(EditorLinkTest, ADroppedReverseLookupRowIsAskedOfTheShellAtTheDrop) {
+    auto p = std::make_shared<ovProgression>(QStringLiteral("A"), QString(), 120);
+    ovProgressionManager::Progressions << p;
+    progressionsWindow* w = progressionsWindow::instance();
+    w->grouplist()->setListIndex(0);
+    QMimeData row;
+    row.setData(QLatin1String(progressionsWindow::resultMimeType), "4");
+    EXPECT_FALSE(w->proglist_DropObject(&row, true)) << "no reverse lookup installed yet";
+    // Installed after the editor's link, as the tool windows' link may be.
+    QList<int> asked;
+    AppHooks::registry().reverseLookupResult = [&asked](int index) -> ovChordPtr {
+        asked << index;
+        return index == 4 ? std::make_shared<ovChord>(3, QStringLiteral("Minor"), 0, 4) : nullptr;
+    };
+    EXPECT_TRUE(w->proglist_DropObject(&row, true));
+    EXPECT_EQ(asked, QList<int>{4});
+    ASSERT_EQ(p->myChords.size(), 1);
+    EXPECT_EQ(p->myChords[0]->getRoot(), 3);
+    EXPECT_EQ(p->myChords[0]->getType(), "Minor");
 }

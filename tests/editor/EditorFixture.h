@@ -13,7 +13,6 @@
 #include "PlayPauseButton.h"
 #include "RowReorder.h"
 #include "WindowMenuItem.h"
-#include "app/AppHooks.h"
 #include "ovProgressionManager.h"
 #include "plst_ArrayProperty.h"
 #include "plst_DictProperty.h"
@@ -83,7 +82,7 @@ protected:
         EditorHooks::registry().chordClip = [this]() -> QList<ovProgressionChordPtr>& {
             return clip;
         };
-        AppHooks::registry().reverseLookupResult = [this](int index) -> ovChordPtr {
+        EditorHooks::registry().reverseLookupResult = [this](int index) -> ovChordPtr {
             lookups << index;
             if (index < 0 || index >= results.size())
                 return nullptr;
@@ -99,7 +98,6 @@ protected:
         BrowserTest::TearDown();
         progressionsWindow::setTimerClock(nullptr);
         EditorHooks::registry() = EditorHooks::Registry{};
-        AppHooks::registry() = AppHooks::Registry{};
         ovProgressionManager::Progressions.clear();
         FrameworkServices::install(nullptr);
     }
