@@ -318,15 +318,17 @@ void MainWindow::loadCurrentSettings() {
 
 void MainWindow::properSize() {
     const WindowSize s = kSizes[BrowserPrefs::keySize()];
-    if (Width() == s.width && Height() == s.height && minimumSize() == size() &&
-        maximumSize() == size())
-        return; // already that size, and held there
-    // Not resizable by the user: the size comes from the preference alone.
-    setContentMinimumSize(100, 50);
-    setContentMaximumSize(800, 300);
-    setWidth(s.width);
-    setHeight(s.height);
-    setContentMinimumSize(s.width, s.height);
-    setContentMaximumSize(s.width, s.height);
+    // A window already that size, and held there, is not resized again; the strip is centred
+    // all the same, wherever it was left.
+    if (Width() != s.width || Height() != s.height || minimumSize() != size() ||
+        maximumSize() != size()) {
+        // Not resizable by the user: the size comes from the preference alone.
+        setContentMinimumSize(100, 50);
+        setContentMaximumSize(800, 300);
+        setWidth(s.width);
+        setHeight(s.height);
+        setContentMinimumSize(s.width, s.height);
+        setContentMaximumSize(s.width, s.height);
+    }
     m_octscroll->move(int(Width() / 2.0 - m_octscroll->width() / 2.0), m_octscroll->y());
 }

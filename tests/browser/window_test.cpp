@@ -468,7 +468,8 @@ TEST_F(BrowserTest, ControlsKeepTheirBoundsLocksAndTexts) {
 }
 
 // A stored key size the window does not know gives the medium layout, whatever size the window
-// had before: the window, every control and the centred octave strip.
+// had before and wherever the octave strip was left: the window, every control and the strip
+// centred again.
 TEST_F(BrowserTest, AnUnknownKeySizeGivesTheMediumLayoutFromEverySize) {
     MainWindow* w = browser();
     const auto layout = [w] {
@@ -497,6 +498,7 @@ TEST_F(BrowserTest, AnUnknownKeySizeGivesTheMediumLayoutFromEverySize) {
             SCOPED_TRACE(QStringLiteral("from %1 to %2").arg(start.name).arg(bad).toStdString());
             ovPrefsLayer::setPrefInteger("keysize", start.keySize);
             w->properSize();
+            w->octscroll()->move(5, w->octscroll()->y());
             ovPrefsLayer::setPrefInteger("keysize", bad);
             w->properSize();
             EXPECT_EQ(layout(), medium);
