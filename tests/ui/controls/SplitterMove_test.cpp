@@ -418,3 +418,46 @@ TEST_F(SplitterMove, BarWithNothingAttachedStillMovesAndDraws) {
     EXPECT_TRUE(alone.attachedControl.isEmpty());
     EXPECT_TRUE(shown.isEmpty());
 }
+
+// A bar snapped onto its upper limit, the pane's far edge, collapses the pane after it below
+// nothing; through the window's resizes and the re-layouts that follow them the pane keeps that
+// extent and its far edge stays on the window's edge, where the bar follows it.
+TEST_F(SplitterMove, APaneCollapsedOntoTheFarEdgeStaysThereThroughResizes) {
+    struct Case {
+        const char* name;
+        bool vertical;
+        int grown, shrunk; // the window's extent across the bar after each resize
+    } cases[] = {
+        {"vertical bar", true, 800, 600},
+        {"horizontal bar", false, 600, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshWindow();
+        window->resize(700, 500);
+        SmartSplitter* s = c.vertical ? bar(177, 0, 4, 500) : bar(0, 76, 700, 4);
+        auto* pane = add<QListWidget>("pane", 181, 80, 519, 420, LockAll);
+        s->attach(pane);
+        show();
+        const auto extent = [&] {
+            return c.vertical ? RectControl::Width(pane) : RectControl::Height(pane);
+        };
+        const auto farEdge = [&] {
+            return (c.vertical ? RectControl::Left(pane) : RectControl::Top(pane)) + extent();
+        };
+        s->setPosition(c.vertical ? 700 : 500);
+        ASSERT_TRUE(s->atMaxLimit);
+        const int collapsed = extent();
+        ASSERT_EQ(collapsed, -4);
+        ASSERT_FALSE(RectControl::isVisible(pane));
+        for (const int size : {c.grown, c.shrunk}) {
+            SCOPED_TRACE(size);
+            resizeWindow(c.vertical ? size : 700, c.vertical ? 500 : size);
+            s->behave();
+            EXPECT_EQ(s->position(), size);
+            EXPECT_EQ(extent(), collapsed);
+            EXPECT_EQ(farEdge(), size);
+            EXPECT_FALSE(RectControl::isVisible(pane));
+        }
+    }
+}
