@@ -1,9 +1,10 @@
 #pragma once
 // The windows the shell opens or calls but does not build itself (chord browser, progression
 // editor, tool windows, preferences, first-run and about windows, MIDI input, update check).
-// The shell installs the chord browser's entries itself (BrowserLink); the windows built after
-// the shell install theirs at start-up. An entry left empty does nothing but leave a line in
-// the debug log. Header-only so that any library may fill it in without linking the shell.
+// The shell's links to those windows (BrowserLink, EditorLink, ToolsLink ...) fill it in at
+// start-up. An entry left empty does nothing but leave a line in the debug log. Only the shell
+// includes it: the libraries below reach the shell through hooks of their own (BrowserHooks,
+// EditorHooks), which the same links fill in.
 #include "platform/Log.h"
 #include <QString>
 #include <functional>
