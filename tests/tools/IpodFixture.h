@@ -25,6 +25,25 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}';
 }
 
+// The window's messages as MessageRecorder keeps them; a failure's own description follows the
+// two "Failed" texts.
+namespace ipodMessages {
+inline const QString installed = QStringLiteral(
+    "Installation Sucessful | Orvella for iPod has been installed on the iPod you chose. If you "
+    "wish, you may now eject the volume and try it out.");
+inline const QString installFailed = QStringLiteral(
+    "Installation Failed | Orvella for iPod could not be installed on the iPod you chose. ");
+inline const QString removed = QStringLiteral("Uninstallation Sucessful | The Orvella for iPod "
+                                              "files have sucessfully been removed from your "
+                                              "iPod.");
+inline const QString removalFailed = QStringLiteral("Uninstallation Failed | The Orvella for iPod "
+                                                    "files could not all be removed from your "
+                                                    "iPod. ");
+inline const QString notInstalled = QStringLiteral("Not installed | Orvella for iPod is not "
+                                                   "installed to begin with on the volume you "
+                                                   "selected.");
+} // namespace ipodMessages
+
 class ListedVolumes : public ipodVolumeSource {
 public:
     QList<ipodVolume> mountedVolumes() const override { return volumes; }
