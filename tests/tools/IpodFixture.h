@@ -10,9 +10,9 @@
 #include "ovPrefsLayer.h"
 #include "ovProgression.h"
 #include "ovProgressionManager.h"
+#include "support/FolderTree.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -120,18 +120,9 @@ protected:
 
     // Every entry below folder: "name/" for folders, "name" for the rest, sorted.
     static QStringList entries(const QString& folder) {
-        QStringList out;
-        QDirIterator it(folder,
-                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            const QString rel = QDir(folder).relativeFilePath(it.filePath());
-            out << (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? rel + QLatin1Char('/')
-                                                                        : rel);
-        }
-        out.sort();
-        return out;
+        return describeTree(folder, [](const QString& rel, const QFileInfo& info) {
+            return info.isDir() && !info.isSymLink() ? rel + QLatin1Char('/') : rel;
+        });
     }
 
     static QByteArray bytes(const QString& path) {

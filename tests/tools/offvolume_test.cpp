@@ -2,14 +2,10 @@
 // while the pages are written lead nowhere off the volume.
 #include "IpodFixture.h"
 #include "bqSpiffyPopup.h"
+#include "support/LinkPlanter.h"
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -37,18 +33,7 @@ protected:
         before = snapshot(outside);
     }
 
-    // Every entry below folder, with the bytes of each file (a page written there shows by
-    // its size alone).
-    static QStringList snapshot(const QString& folder) {
-        QStringList out;
-        for (const QString& e : entries(folder)) {
-            const QByteArray b = e.endsWith('/') ? QByteArray() : bytes(folder + '/' + e);
-            out << (e.endsWith('/') ? e
-                    : b.size() > 40 ? e + QStringLiteral(" (%1 bytes)").arg(b.size())
-                                    : e + " = " + QString::fromUtf8(b));
-        }
-        return out;
-    }
+    static QStringList snapshot(const QString& folder) { return LinkPlanter::snapshot(folder); }
 
     // The entries directly in folder, "name/" for real folders.
     static QStringList topEntries(const QString& folder) {
@@ -157,40 +142,8 @@ TEST_F(OffVolumeTest, ALinkPlantedWhileInstallingNeverTakesThePagesOffTheVolume)
     addProgression(QStringLiteral("Harbour Lights"), QStringLiteral("M. Okafor"), 140);
     addProgression(QStringLiteral("Second Song"), QString(), 90);
     const QString top = ipod::exportFolder(volume);
-    const QByteArray target = QFile::encodeName(outside + "/Orvella for iPod");
-
-    std::atomic<bool> stop{false};
-    std::atomic<long> planted{0};
-    // Stops and joins the planter however the test ends.
-    struct Joined {
-        std::atomic<bool>& stop;
-        std::thread thread;
-        ~Joined() {
-            stop = true;
-            thread.join();
-        }
-    } planter{stop, std::thread([&] {
-                  const QByteArray names[] = {QFile::encodeName(top + "/Browse Chords"),
-                                              QFile::encodeName(top + "/My Progressions")};
-                  for (long pass = 0; !stop.load(); ++pass) {
-                      // Now quick, now slow, so that the links land at every step of an
-                      // installation.
-                      std::this_thread::sleep_for(std::chrono::microseconds(pass % 11 * 150));
-                      for (const QByteArray& name : names) {
-                          struct stat st {};
-                          if (lstat(name.constData(), &st) == 0) {
-                              // Only an empty folder can go: one the installation has just made.
-                              if (!S_ISDIR(st.st_mode) || rmdir(name.constData()) != 0)
-                                  continue;
-                          } else if (pass % 50 != 0) {
-                              // Now and then a link is there before the folder is made.
-                              continue;
-                          }
-                          if (symlink(target.constData(), name.constData()) == 0)
-                              ++planted;
-                      }
-                  }
-              })};
+    const LinkPlanter planter({top + "/Browse Chords", top + "/My Progressions"},
+                              outside + "/Orvella for iPod");
 
     ipod* w = ipod::instance();
     int succeeded = 0;
@@ -220,7 +173,7 @@ TEST_F(OffVolumeTest, ALinkPlantedWhileInstallingNeverTakesThePagesOffTheVolume)
         }
     }
     std::printf("[          ] %d installations whole, %d refused, %ld links planted\n", succeeded,
-                refused, planted.load());
+                refused, planter.planted());
 }
 
 } // namespace
