@@ -105,7 +105,8 @@ void ipod::setClock(std::function<QDateTime()> now, const QLocale& locale) {
 }
 
 QString ipod::exportFolder(const QString& volume) {
-    return volume + QStringLiteral("/Notes/Orvella for iPod");
+    return volume + QLatin1Char('/') + ipodFiles::notesName + QLatin1Char('/') +
+           ipodFiles::exportName;
 }
 
 ipod::ipod() : bqSpiffyWindow(270, 190) {
@@ -185,8 +186,7 @@ void ipod::updateButtons() {
         return;
     }
     crbutton->setEnabled(true);
-    const bool present =
-        ipodFiles::presence(exportFolder(iPods[row].path)) != ipodFiles::Presence::Missing;
+    const bool present = ipodFiles::exportPresence(iPods[row].path) != HeldFolder::Kind::Missing;
     unin->setEnabled(present);
     crbutton->setText(present ? QStringLiteral("Update") : QStringLiteral("Install"));
 }
@@ -208,24 +208,26 @@ void ipod::unin_Action() {
     const int row = availpods->ListIndex();
     if (row < 0 || row >= iPods.size())
         return;
-    const QString folder = exportFolder(iPods[row].path);
+    FileOutcome outcome;
+    const HeldFolder notes = ipodFiles::notesFolder(iPods[row].path, false, outcome);
     // Only a real folder is the export's own; a file or a link of that name is left alone.
-    if (ipodFiles::presence(folder) == ipodFiles::Presence::Folder) {
-        const FileOutcome removed = ipodFiles::removeEntry(folder);
-        if (removed.ok)
-            message(QStringLiteral("Uninstallation Sucessful"),
-                    QStringLiteral("The Orvella for iPod files have sucessfully been removed "
-                                   "from your iPod."));
-        else
-            message(QStringLiteral("Uninstallation Failed"),
-                    QStringLiteral("The Orvella for iPod files could not all be removed from "
-                                   "your iPod. ") +
-                        removed.describe());
-    } else {
+    const bool installed =
+        notes.isOpen() && notes.kind(ipodFiles::exportName) == HeldFolder::Kind::Folder;
+    if (installed)
+        outcome = notes.remove(ipodFiles::exportName);
+    if (!outcome.ok)
+        message(QStringLiteral("Uninstallation Failed"),
+                QStringLiteral("The Orvella for iPod files could not all be removed from "
+                               "your iPod. ") +
+                    outcome.describe());
+    else if (installed)
+        message(QStringLiteral("Uninstallation Sucessful"),
+                QStringLiteral("The Orvella for iPod files have sucessfully been removed "
+                               "from your iPod."));
+    else
         message(QStringLiteral("Not installed"),
                 QStringLiteral("Orvella for iPod is not installed to begin with on the volume "
                                "you selected."));
-    }
     updateButtons();
 }
 
@@ -256,46 +258,47 @@ void ipod::installFiles() {
 }
 
 FileOutcome ipod::writeExport(const QString& volume) const {
-    FileOutcome outcome = ipodFiles::makeFolder(volume + QStringLiteral("/Notes"));
-    const QString top = exportFolder(volume);
-    if (outcome.ok)
-        outcome = ipodFiles::removeEntry(top);
-    if (outcome.ok)
-        outcome = ipodFiles::makeFolder(top);
+    FileOutcome outcome;
+    const HeldFolder notesFolder = ipodFiles::notesFolder(volume, true, outcome);
+    if (!outcome.ok)
+        return outcome;
+    outcome = notesFolder.remove(ipodFiles::exportName);
+    if (!outcome.ok)
+        return outcome;
+    // Every folder below is made new and held from here on: an entry that appears in the
+    // meantime, a link above all, is a failure and never a folder to write into.
+    const HeldFolder top = notesFolder.makeFolder(ipodFiles::exportName, outcome);
     if (!outcome.ok)
         return outcome;
 
     const bool simple = ovPrefsLayer::getPrefBoolean(QLatin1String(ovPrefKeys::spellsimple),
                                                      ovPrefKeys::spellsimpleDefault);
     const QDateTime now = aboutClock().now ? aboutClock().now() : QDateTime::currentDateTime();
-    outcome = ipodFiles::writePage(top + QStringLiteral("/zabout.html"),
-                                   ipodPages::aboutPage(ORVELLA_VERSION_MAJOR,
-                                                        ORVELLA_VERSION_MINOR, ORVELLA_VERSION_BUG,
-                                                        now, aboutClock().locale, simple));
+    outcome =
+        top.writeFile(QStringLiteral("zabout.html"),
+                      ipodPages::aboutPage(ORVELLA_VERSION_MAJOR, ORVELLA_VERSION_MINOR,
+                                           ORVELLA_VERSION_BUG, now, aboutClock().locale, simple)
+                          .toUtf8());
     if (!outcome.ok)
         return outcome;
 
-    const QString chords = top + QStringLiteral("/Browse Chords");
-    outcome = ipodFiles::makeFolder(chords);
-    ipodNameTable chordNames(ipodFiles::nameLimit(top));
+    const HeldFolder chords = top.makeFolder(QStringLiteral("Browse Chords"), outcome);
+    ipodNameTable chordNames(top.nameLimit());
     for (int i = 0; outcome.ok && i < notes.size(); ++i)
-        outcome = ipodFiles::writePage(
-            chords + QLatin1Char('/') + chordNames.claim(notes[i], QStringLiteral(" Chords.html")),
-            noteIndexString(i + 1));
+        outcome = chords.writeFile(chordNames.claim(notes[i], QStringLiteral(" Chords.html")),
+                                   noteIndexString(i + 1).toUtf8());
     if (!outcome.ok)
         return outcome;
 
-    const QString mine = top + QStringLiteral("/My Progressions");
-    outcome = ipodFiles::makeFolder(mine);
-    ipodNameTable titles(ipodFiles::nameLimit(top));
+    const HeldFolder mine = top.makeFolder(QStringLiteral("My Progressions"), outcome);
+    ipodNameTable titles(top.nameLimit());
     for (const auto& p : ovProgressionManager::Progressions) {
         if (!outcome.ok)
             break;
         if (!p)
             continue;
-        outcome = ipodFiles::writePage(mine + QLatin1Char('/') +
-                                           titles.claim(p->getTitle(), QStringLiteral(".html")),
-                                       progressionIndexString(*p));
+        outcome = mine.writeFile(titles.claim(p->getTitle(), QStringLiteral(".html")),
+                                 progressionIndexString(*p).toUtf8());
     }
     return outcome;
 }

@@ -1,25 +1,23 @@
 #pragma once
-// The file operations of the iPod export, each checked: a failure comes back with the path and
-// the system's reason instead of being passed over.
+// Where the iPod export stands on a volume, reached from the volume's top folder one folder at a
+// time: a symbolic link anywhere on the way is refused, so that nothing the export creates,
+// writes or deletes lies off the chosen volume.
 #include "FileOutcome.h"
+#include "HeldFolder.h"
 #include <QString>
 
 namespace ipodFiles {
 
-// What a path names, without following a link at its end.
-enum class Presence { Missing, Folder, Link, Other };
-Presence presence(const QString& path);
+inline const QString notesName = QStringLiteral("Notes");
+inline const QString exportName = QStringLiteral("Orvella for iPod");
 
-// Succeeds when path is a folder (a link to one will do); otherwise creates it as a folder.
-FileOutcome makeFolder(const QString& path);
-// Deletes what path names: a folder with everything in it, a file, or a link (never its
-// target). A path that names nothing is a success.
-FileOutcome removeEntry(const QString& path);
-// Writes text as UTF-8 into a new file and waits until it is on the device; an existing entry
-// of that name is a failure, never overwritten.
-FileOutcome writePage(const QString& path, const QString& text);
+// The volume's "Notes" folder. With create, made when nothing of that name is there; without,
+// a missing "Notes" or a file in its place gives no folder and no failure. A link in its place
+// is a failure either way.
+HeldFolder notesFolder(const QString& volume, bool create, FileOutcome& outcome);
 
-// The longest file name the folder's file system takes, in bytes (at most 255).
-int nameLimit(const QString& folder);
+// What stands in place of the export folder. Missing when "Notes" is not a folder of the
+// volume itself (a link there leads elsewhere, and nothing there is the export's).
+HeldFolder::Kind exportPresence(const QString& volume);
 
 } // namespace ipodFiles

@@ -4,8 +4,10 @@
 // user's other data stays as it was.
 #include "OwnSessionBus.h"
 #include "ProgramRun.h"
+#include "VirtualDisplay.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
+#include "support/LinkPlanter.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -225,6 +227,146 @@ TEST_F(HostileInner, AHostileDocumentOnTheFirstCommandLineDoesNotHoldUpTheStart)
         EXPECT_TRUE(answers());
         quit();
     }
+}
+
+// The note-page export of the running program, driven on a virtual display as a user drives it,
+// onto a folder that a mount namespace of the program's own makes a mounted volume. Links at
+// the volume's "Notes" folder and links planted in the export folder while it is written point
+// at a folder of the user's off the volume, which stays as it was.
+class HostileVolume : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(programPath()))
+            GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
+        for (const char* tool : {"Xvfb", "xdotool", "unshare"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        if (QProcess::execute(QStringLiteral("unshare"),
+                              {"--mount", "--propagation", "private", "true"}) != 0)
+            GTEST_SKIP() << "no mount namespace can be made here";
+        ASSERT_TRUE(display.isValid()) << "Xvfb did not start";
+        volume = folders.filePath(QStringLiteral("media/PODVOL"));
+        ASSERT_TRUE(QDir().mkpath(volume + "/iPod_Control"));
+        outside = folders.filePath(QStringLiteral("home/anna"));
+        ASSERT_TRUE(QDir().mkpath(outside + "/Orvella for iPod/Browse Chords"));
+        ASSERT_TRUE(writeBytes(outside + "/Orvella for iPod/mine.txt", "the user's own"));
+        ASSERT_TRUE(writeBytes(outside + "/letter.txt", "dear"));
+        before = outsideNow();
+        folders.writePrefs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+                           "<dict><key>firstRun</key><false/><key>autoupdate</key><false/>"
+                           "</dict></plist>\n");
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    // Starts the program with the volume mounted where it lies and opens the export window
+    // from the chord browser's tools menu.
+    void start() {
+        program.setProcessEnvironment(display.environment(folders));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral("unshare"),
+                      {"--mount", "--propagation", "private", "sh", "-c",
+                       "mount --bind \"$1\" \"$1\" && exec \"$0\"", programPath(), volume});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(waitFor([&] { return !display.visibleWindows("Chord Browser").isEmpty(); }))
+            << "no chord browser";
+        const VirtualDisplay::WindowBox browser = display.visibleWindows("Chord Browser").value(0);
+        // Where there is no sound server, a message says so soon after the start, and the
+        // program takes no other click until it is answered.
+        for (int attempt = 0; attempt < 5 && !exportWindowShown(); ++attempt) {
+            dismissMessages();
+            display.clickInContent(browser, 166, 57, 153); // the tools menu button
+            display.xdotool({"key", "Down", "Down", "Down", "Return"});
+            waitFor([&] { return exportWindowShown(); }, 3000);
+        }
+        ASSERT_TRUE(exportWindowShown()) << "no export window";
+        window = display.visibleWindows("Orvella for iPod").value(0);
+    }
+
+    // What the user's folder off the volume holds.
+    std::string outsideNow() const {
+        return LinkPlanter::snapshot(outside).join(" | ").toStdString();
+    }
+    bool exportWindowShown() const { return !display.visibleWindows("Orvella for iPod").isEmpty(); }
+    void install() const { display.clickInContent(window, 190, 195, 149); }
+    void uninstall() const { display.clickInContent(window, 190, 80, 149); }
+
+    // Waits for the message sheet an action shows and presses its OK button, again if a press
+    // came before the sheet took input.
+    bool answered() {
+        if (!waitFor([&] { return !display.visibleWindows("Message").isEmpty(); }, 20000))
+            return false;
+        return waitFor(
+            [&] {
+                dismissMessages();
+                return waitFor([&] { return display.visibleWindows("Message").isEmpty(); }, 500);
+            },
+            20000);
+    }
+    void dismissMessages() {
+        for (const VirtualDisplay::WindowBox& sheet : display.visibleWindows("Message"))
+            display.clickInContent(sheet, sheet.height, 279, sheet.height - 31);
+    }
+
+    void quit() {
+        ::kill(pid_t(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    ProgramFolders folders;
+    VirtualDisplay display;
+    QProcess program;
+    VirtualDisplay::WindowBox window;
+    QString volume;
+    QString outside;
+    std::string before;
+};
+
+TEST_F(HostileVolume, ALinkAtNotesTakesNothingOffTheVolume) {
+    ASSERT_TRUE(QFile::link(outside, volume + "/Notes"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Uninstall first: there is nothing of the export on the volume to remove.
+    uninstall();
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+    EXPECT_EQ(outsideNow(), before);
+    QStringList onVolume = QDir(volume).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    onVolume.sort();
+    EXPECT_EQ(onVolume.join(", "), "Notes, iPod_Control");
+    EXPECT_TRUE(QFileInfo(volume + "/Notes").isSymLink());
+    quit();
+}
+
+TEST_F(HostileVolume, ALinkPlantedWhileInstallingNeverTakesThePagesOffTheVolume) {
+    ASSERT_TRUE(QDir().mkpath(volume + "/Notes"));
+    const QString top = volume + "/Notes/Orvella for iPod";
+    ASSERT_NO_FATAL_FAILURE(start());
+    int runs = 0;
+    {
+        const LinkPlanter planter({top + "/Browse Chords", top + "/My Progressions"},
+                                  outside + "/Orvella for iPod");
+        QElapsedTimer running;
+        running.start();
+        for (; runs < 5 || running.elapsed() < 4000; ++runs) {
+            SCOPED_TRACE(runs);
+            install();
+            ASSERT_TRUE(answered()) << "no message after installing";
+            ASSERT_EQ(outsideNow(), before);
+        }
+        std::printf("[          ] %d installations, %ld links planted\n", runs, planter.planted());
+    }
+    // Undisturbed, the next installation is whole.
+    install();
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(QDir(top + "/Browse Chords").entryList(QDir::Files).size(), 12);
+    EXPECT_EQ(outsideNow(), before);
+    quit();
 }
 
 } // namespace

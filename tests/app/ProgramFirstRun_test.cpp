@@ -1,47 +1,14 @@
 // The built program's first start in a fresh config folder, stepped through as a user would on
 // a virtual X display, and its second start in the same folder taking the normal path.
 #include "ProgramRun.h"
-#include <QRegularExpression>
+#include "VirtualDisplay.h"
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace {
 
-// A virtual X server on a display number it picks itself.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        server.start(QStringLiteral("Xvfb"),
-                     {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!server.waitForStarted(10000))
-            return;
-        QByteArray out;
-        waitFor([&] {
-            out += server.readAllStandardOutput();
-            return out.contains('\n') || server.state() == QProcess::NotRunning;
-        });
-        bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
-        if (ok)
-            name = QStringLiteral(":%1").arg(number);
-    }
-    ~VirtualDisplay() {
-        server.kill();
-        server.waitForFinished(5000);
-    }
-    bool isValid() const { return !name.isEmpty(); }
-
-    QString name;
-
-private:
-    QProcess server;
-};
-
-struct WindowBox {
-    QString id;
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using WindowBox = VirtualDisplay::WindowBox;
 
 class ProgramFirstRunTest : public ::testing::Test {
 protected:
@@ -57,10 +24,7 @@ protected:
 
     std::unique_ptr<QProcess> start() {
         auto run = std::make_unique<QProcess>();
-        QProcessEnvironment env = folders.environment(false);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", display.name);
-        run->setProcessEnvironment(env);
+        run->setProcessEnvironment(display.environment(folders));
         run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run->start(programPath(), {});
         return run;
@@ -72,40 +36,8 @@ protected:
                run.exitCode() == 0;
     }
 
-    QString xdotool(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display.name);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    // The program's mapped windows with their frames (there is no window manager: a window's
-    // frame is the window itself).
     QList<WindowBox> visibleWindows(const QString& byName = {}) {
-        const QStringList ids =
-            xdotool(byName.isEmpty()
-                        ? QStringList{"search", "--onlyvisible", "--classname", "orvella"}
-                        : QStringList{"search", "--onlyvisible", "--name", byName})
-                .split('\n', Qt::SkipEmptyParts);
-        QList<WindowBox> boxes;
-        for (const QString& id : ids) {
-            const QString shell = xdotool({"getwindowgeometry", "--shell", id});
-            WindowBox box{id};
-            const auto field = [&](const char* name) {
-                const auto m =
-                    QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(name)).match(shell);
-                return m.hasMatch() ? m.captured(1).toInt() : 0;
-            };
-            box.x = field("X");
-            box.y = field("Y");
-            box.width = field("WIDTH");
-            box.height = field("HEIGHT");
-            boxes << box;
-        }
-        return boxes;
+        return display.visibleWindows(byName);
     }
 
     // The first-run window once it stands centred on the 1280-pixel-wide screen (it is shown
@@ -122,11 +54,7 @@ protected:
     }
 
     // Clicks a point of the first-run window's content (484 × 348 below its menu bar).
-    void clickInWelcome(const WindowBox& w, int x, int y) {
-        const int contentTop = w.y + w.height - 348;
-        xdotool(
-            {"mousemove", QString::number(w.x + x), QString::number(contentTop + y), "click", "1"});
-    }
+    void clickInWelcome(const WindowBox& w, int x, int y) { display.clickInContent(w, 348, x, y); }
 
     QString prefs() const { return folders.prefsText(); }
 

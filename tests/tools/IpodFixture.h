@@ -10,9 +10,9 @@
 #include "ovPrefsLayer.h"
 #include "ovProgression.h"
 #include "ovProgressionManager.h"
+#include "support/FolderTree.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -24,6 +24,25 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}';
 }
+
+// The window's messages as MessageRecorder keeps them; a failure's own description follows the
+// two "Failed" texts.
+namespace ipodMessages {
+inline const QString installed = QStringLiteral(
+    "Installation Sucessful | Orvella for iPod has been installed on the iPod you chose. If you "
+    "wish, you may now eject the volume and try it out.");
+inline const QString installFailed = QStringLiteral(
+    "Installation Failed | Orvella for iPod could not be installed on the iPod you chose. ");
+inline const QString removed = QStringLiteral("Uninstallation Sucessful | The Orvella for iPod "
+                                              "files have sucessfully been removed from your "
+                                              "iPod.");
+inline const QString removalFailed = QStringLiteral("Uninstallation Failed | The Orvella for iPod "
+                                                    "files could not all be removed from your "
+                                                    "iPod. ");
+inline const QString notInstalled = QStringLiteral("Not installed | Orvella for iPod is not "
+                                                   "installed to begin with on the volume you "
+                                                   "selected.");
+} // namespace ipodMessages
 
 class ListedVolumes : public ipodVolumeSource {
 public:
@@ -101,18 +120,9 @@ protected:
 
     // Every entry below folder: "name/" for folders, "name" for the rest, sorted.
     static QStringList entries(const QString& folder) {
-        QStringList out;
-        QDirIterator it(folder,
-                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            const QString rel = QDir(folder).relativeFilePath(it.filePath());
-            out << (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? rel + QLatin1Char('/')
-                                                                        : rel);
-        }
-        out.sort();
-        return out;
+        return describeTree(folder, [](const QString& rel, const QFileInfo& info) {
+            return info.isDir() && !info.isSymLink() ? rel + QLatin1Char('/') : rel;
+        });
     }
 
     static QByteArray bytes(const QString& path) {

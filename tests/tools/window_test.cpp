@@ -15,16 +15,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
-const QString success = QStringLiteral(
-    "Installation Sucessful | Orvella for iPod has been installed on the iPod you chose. If you "
-    "wish, you may now eject the volume and try it out.");
-const QString removed = QStringLiteral("Uninstallation Sucessful | The Orvella for iPod files "
-                                       "have sucessfully been removed from your iPod.");
-const QString notInstalled = QStringLiteral("Not installed | Orvella for iPod is not installed to "
-                                            "begin with on the volume you selected.");
+using namespace ipodMessages;
 
 const QStringList chordPages = {"C Chords.html",     "Db-C# Chords.html", "D Chords.html",
                                 "Eb-D# Chords.html", "E Chords.html",     "F Chords.html",
@@ -137,7 +132,7 @@ TEST_F(WindowTest, InstallWritesTheWholeTreeAndLeavesTheRestOfNotesAlone) {
     addProgression(QStringLiteral("Second Song"), QString(), 90);
 
     ipod* w = installOnFirst();
-    EXPECT_EQ(services->messages, QStringList({success}));
+    EXPECT_EQ(services->messages, QStringList({installed}));
     EXPECT_EQ(ipod::iPodToGenerate(), volume);
     EXPECT_EQ(entries(exportOf(volume)), exportTree({"Harbour Lights.html", "Second Song.html"}));
     EXPECT_EQ(bytes(volume + "/Notes/shopping.txt"), "milk");
@@ -154,7 +149,7 @@ TEST_F(WindowTest, InstallWritesTheWholeTreeAndLeavesTheRestOfNotesAlone) {
 TEST_F(WindowTest, ANoUserGetsAnEmptyProgressionFolder) {
     const QString volume = addVolume(QStringLiteral("POD"));
     installOnFirst();
-    EXPECT_EQ(services->messages, QStringList({success}));
+    EXPECT_EQ(services->messages, QStringList({installed}));
     EXPECT_EQ(entries(exportOf(volume)), exportTree({}));
 }
 
@@ -166,7 +161,7 @@ TEST_F(WindowTest, UpdatingGivesTheSamePagesAndDropsRenamedOnes) {
     const QByteArray first = bytes(cPage);
     p->setTitle(QStringLiteral("New Title"));
     w->crbutton_Action();
-    EXPECT_EQ(services->messages, QStringList({success, success}));
+    EXPECT_EQ(services->messages, QStringList({installed, installed}));
     EXPECT_EQ(bytes(cPage), first);
     EXPECT_EQ(first.count("<a href=\"#Major\">"), 1);
     EXPECT_EQ(first.count("<a name=\"Minor7b5\">"), 1);
@@ -200,7 +195,7 @@ TEST_F(WindowTest, HostileTitlesStayInsideTheirFolderAndNoPageReplacesAnother) {
     for (const QString& t : titles)
         addProgression(t, QStringLiteral("Comp & <Co>"), 120);
     installOnFirst();
-    ASSERT_EQ(services->messages, QStringList({success}));
+    ASSERT_EQ(services->messages, QStringList({installed}));
 
     // Nothing outside the export folder but what was there.
     QStringList outside;
@@ -255,6 +250,7 @@ TEST_F(WindowTest, AFailedWriteIsReportedWithItsPathAndNoSuccess) {
     } cases[] = {
         {"read-only Notes", "/Notes/Orvella for iPod", "Permission denied"},
         {"Notes is a file", "/Notes", "File exists"},
+        {"Notes is a pipe", "/Notes", "File exists"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setup);
@@ -263,6 +259,8 @@ TEST_F(WindowTest, AFailedWriteIsReportedWithItsPathAndNoSuccess) {
         const QString notes = volume + "/Notes";
         if (QByteArray(c.setup) == "Notes is a file") {
             touch(notes, "not a folder");
+        } else if (QByteArray(c.setup) == "Notes is a pipe") {
+            ASSERT_EQ(mkfifo(QFile::encodeName(notes).constData(), 0600), 0);
         } else {
             QDir().mkpath(notes);
             QFile::setPermissions(notes, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
@@ -282,9 +280,8 @@ TEST_F(WindowTest, AFailedWriteIsReportedWithItsPathAndNoSuccess) {
         }
         EXPECT_EQ(
             services->messages,
-            QStringList({QStringLiteral("Installation Failed | Orvella for iPod could not be "
-                                        "installed on the iPod you chose. Could not create "
-                                        "the folder “%1”: %2.")
+            QStringList({installFailed +
+                         QStringLiteral("Could not create the folder “%1”: %2.")
                              .arg(volume + QLatin1String(c.failedPath), QLatin1String(c.reason))}));
         EXPECT_EQ(buttons(w), (ButtonState{"Install", true, false}));
         QFile::setPermissions(notes, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -323,7 +320,7 @@ TEST_F(WindowTest, RemovalDeletesTheExportButNeverALinksTarget) {
     touch(volume + "/Notes/mine.txt", "mine");
 
     w->unin_Action();
-    EXPECT_EQ(services->messages, QStringList({success, removed}));
+    EXPECT_EQ(services->messages, QStringList({installed, removed}));
     EXPECT_EQ(entries(volume + "/Notes"), QStringList({"mine.txt"}));
     EXPECT_EQ(entries(elsewhere), QStringList({"album/", "album/track.txt", "notes.txt"}));
     EXPECT_EQ(bytes(elsewhere + "/album/track.txt"), "track");
@@ -353,13 +350,13 @@ TEST_F(WindowTest, AFileOrLinkInPlaceOfTheExportFolderIsNotRemoved) {
         EXPECT_EQ(buttons(w), (ButtonState{"Update", true, true}));
         w->unin_Action();
         EXPECT_EQ(services->messages, QStringList({notInstalled}));
-        EXPECT_EQ(ipodFiles::presence(exportOf(volume)),
-                  c.link ? ipodFiles::Presence::Link : ipodFiles::Presence::Other);
+        EXPECT_EQ(ipodFiles::exportPresence(volume),
+                  c.link ? HeldFolder::Kind::Link : HeldFolder::Kind::Other);
 
         // Installing replaces the entry itself, never what a link points at.
         w->crbutton_Action();
-        EXPECT_EQ(services->messages, QStringList({notInstalled, success}));
-        EXPECT_EQ(ipodFiles::presence(exportOf(volume)), ipodFiles::Presence::Folder);
+        EXPECT_EQ(services->messages, QStringList({notInstalled, installed}));
+        EXPECT_EQ(ipodFiles::exportPresence(volume), HeldFolder::Kind::Folder);
         EXPECT_EQ(entries(elsewhere), QStringList({"precious.txt"}));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -383,10 +380,8 @@ TEST_F(WindowTest, AFailedRemovalIsReportedAndTheButtonsShowWhatIsLeft) {
     }
     QFile::setPermissions(notes, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_EQ(services->messages.size(), 2);
-    EXPECT_TRUE(services->messages[1].startsWith(
-        "Uninstallation Failed | The Orvella for iPod files could not all be removed from your "
-        "iPod. Could not delete “" +
-        exportOf(volume)))
+    EXPECT_TRUE(
+        services->messages[1].startsWith(removalFailed + "Could not delete “" + exportOf(volume)))
         << services->messages[1].toStdString();
     EXPECT_TRUE(services->messages[1].endsWith(": Permission denied."));
     EXPECT_EQ(buttons(w), (ButtonState{"Update", true, true}));
@@ -404,7 +399,7 @@ TEST_F(WindowTest, ReturnPressesTheInstallButton) {
     const QString volume = addVolume(QStringLiteral("POD"));
     ipod* w = ipod::instance();
     QTest::keyClick(w, Qt::Key_Return);
-    EXPECT_EQ(services->messages, QStringList({success}));
+    EXPECT_EQ(services->messages, QStringList({installed}));
     EXPECT_TRUE(QFileInfo(exportOf(volume) + "/zabout.html").isFile());
 }
 
