@@ -2,10 +2,12 @@
 // files in place of the preference file and handed over as documents by every way a document
 // arrives. Each gets a message or the documented fallback, the program keeps answering, and the
 // user's other data stays as it was.
+#include "EndlessHttpServer.h"
 #include "OwnSessionBus.h"
 #include "ProgramRun.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
+#include "plst_PropertyList.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -225,6 +227,44 @@ TEST_F(HostileInner, AHostileDocumentOnTheFirstCommandLineDoesNotHoldUpTheStart)
         EXPECT_TRUE(answers());
         quit();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile answers, left-over files and oversized imports: an endless update answer, copies of
+// an interrupted save beside the preference file, and ChordPro texts past the import's limits.
+
+// A preference file past the first run, so that the chord browser opens (and checks for updates).
+QByteArray prefsPastFirstRun() {
+    plst_PropertyList prefs;
+    prefs.Add(QStringLiteral("firstRun"), false);
+    return prefs.GetXMLUtf8();
+}
+
+TEST_F(HostileInner, AnEndlessUpdateAnswerCostsTheProgramNoMoreThanItsBodyCap) {
+    EndlessHttpServer server(true);
+    ProgramFolders own;
+    own.writePrefs(prefsPastFirstRun());
+    qputenv("ORVELLA_UPDATE_URL", server.url().toUtf8());
+    start(own, {});
+    qunsetenv("ORVELLA_UPDATE_URL");
+    ASSERT_TRUE(waitFor([&] { return server.requested(); }));
+    const qint64 pid = program.processId();
+    // What the start itself still allocates is not the check's.
+    ASSERT_TRUE(answers());
+    QTest::qWait(500);
+    ASSERT_TRUE(resetPeakMemory(pid));
+    const qint64 before = peakMemoryBytes(pid);
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return server.done(); }, 60000));
+    const qint64 growth = peakMemoryBytes(pid) - before;
+    EXPECT_TRUE(server.clientLeft());
+    EXPECT_LT(server.bytesSent(), 32 << 20);
+    // The 1 MiB body cap and a little: Qt's read-ahead, the body's own growth, the event loop.
+    EXPECT_LT(growth, 6 << 20) << "peak memory grew by " << growth / 1024 << " KiB";
+    std::printf("[          ] against an endless update answer the peak memory grew by %lld KiB\n",
+                static_cast<long long>(growth / 1024));
+    EXPECT_TRUE(answers());
+    quit();
 }
 
 } // namespace
