@@ -267,4 +267,52 @@ TEST_F(HostileInner, AnEndlessUpdateAnswerCostsTheProgramNoMoreThanItsBodyCap) {
     quit();
 }
 
+// What interrupted saves leave beside the preference file, among the user's files and names
+// like theirs; the program removes the temporaries alone, and only when no other copy runs.
+QStringList plantSaveLeftovers(const ProgramFolders& in, const QString& outside) {
+    const QString prefs = QStringLiteral("org.orvella.Orvella.plist");
+    QDir config(in.configDir());
+    for (const QString& name : {prefs + ".AbCdEf", prefs + ".xYzzyQ", prefs + ".AbCd3f",
+                                prefs + ".AbCdEfG", QStringLiteral("my notes.txt")})
+        writeBytes(config.filePath(name), QByteArray(4 << 20, 'x'));
+    QFile::link(outside, config.filePath(prefs + ".LinkEd"));
+    return {prefs + ".AbCdEf", prefs + ".xYzzyQ"};
+}
+
+QStringList configEntries(const ProgramFolders& in) {
+    return QDir(in.configDir())
+        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST_F(HostileInner, InterruptedSavesLeaveNothingOnceNoOtherCopyRuns) {
+    ProgramFolders own;
+    own.writePrefs(prefsPastFirstRun());
+    const QString outside = own.filePath("the user's file");
+    ASSERT_TRUE(writeBytes(outside, "kept"));
+    start(own, {});
+    const QStringList temporaries = plantSaveLeftovers(own, outside);
+    const QStringList planted = configEntries(own);
+    // A second launch hands over to the running copy, which may be saving right now.
+    {
+        ProgramRun second(own, {}, true);
+        EXPECT_TRUE(second.finishedWith(0));
+    }
+    EXPECT_EQ(configEntries(own), planted);
+    EXPECT_TRUE(answers());
+    quit();
+
+    start(own, {});
+    QStringList left = planted;
+    for (const QString& t : temporaries)
+        left.removeOne(t);
+    EXPECT_EQ(configEntries(own), left);
+    EXPECT_TRUE(QFileInfo(own.prefsFile()).isFile());
+    EXPECT_TRUE(QFileInfo(own.configDir() + "/org.orvella.Orvella.plist.LinkEd").isSymLink());
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+    EXPECT_TRUE(answers());
+    quit();
+}
+
 } // namespace
