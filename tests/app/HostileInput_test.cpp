@@ -315,4 +315,45 @@ TEST_F(HostileInner, InterruptedSavesLeaveNothingOnceNoOtherCopyRuns) {
     quit();
 }
 
+TEST_F(HostileInner, OversizedChordProTextsAreCutOrRefusedAndTheProgramKeepsAnswering) {
+    const QByteArray emoji = QString::fromUcs4(U"\U0001F600", 1).toUtf8();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList told;
+    } imports[] = {
+        {"emoji-title.chopro",
+         "{title:" + emoji.repeated(2000000) + "}\n[C]la [G]li\n",
+         {"emoji-title.chopro", "its title was longer than"}},
+        {"long-subtitle.chopro",
+         "{title:Song}\n{subtitle:" + QByteArray(8 << 20, 'w') + "}\n[Am]la\n",
+         {"long-subtitle.chopro", "its subtitle was longer than"}},
+        {"too-many-chords.chopro",
+         QByteArray("[C]").repeated(50001),
+         {"too-many-chords.chopro", "could not be imported"}},
+    };
+    ProgramFolders own;
+    own.writePrefs(prefsPastFirstRun());
+    start(own, {});
+    for (const auto& i : imports) {
+        SCOPED_TRACE(i.name);
+        const QString path = own.filePath(QString::fromUtf8(i.name));
+        ASSERT_TRUE(writeBytes(path, i.bytes));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            ovScripting::serviceName, ovScripting::objectPath, ovScripting::interfaceName,
+            QStringLiteral("OpenDocuments"));
+        m << QStringList{path};
+        ASSERT_EQ(QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).type(),
+                  QDBusMessage::ReplyMessage);
+        EXPECT_TRUE(told(i.told)) << errors().toStdString();
+        EXPECT_TRUE(answers());
+    }
+    quit();
+    // Two progressions with their texts cut to the limit: the file holds nothing of megabytes.
+    EXPECT_LT(own.prefsText().toUtf8().size(), 1 << 20);
+    EXPECT_EQ(own.prefsText().count(QString::fromUtf8(emoji)), 1000);
+    EXPECT_TRUE(own.prefsText().contains(QString(1000, u'w')));
+    EXPECT_FALSE(own.prefsText().contains(QString(1001, u'w')));
+}
+
 } // namespace
