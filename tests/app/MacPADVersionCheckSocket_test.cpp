@@ -252,7 +252,12 @@ TEST(VersionCheck, HttpsIsCheckedAndEveryFailedHandshakeIsANetworkFailure) {
     ASSERT_TRUE(QSslSocket::supportsSsl())
         << "no TLS back end: "
         << qPrintable(QSslSocket::availableBackends().join(QLatin1Char(' ')));
-    const QSslConfiguration standard = QSslConfiguration::defaultConfiguration();
+    // The trust store each case sets is the standard one again after the test, however it ends.
+    const struct Restore {
+        QSslConfiguration standard = QSslConfiguration::defaultConfiguration();
+        ~Restore() { QSslConfiguration::setDefaultConfiguration(standard); }
+    } restore;
+    const QSslConfiguration& standard = restore.standard;
     struct Case {
         const char* name;
         bool trusted;
@@ -286,7 +291,6 @@ TEST(VersionCheck, HttpsIsCheckedAndEveryFailedHandshakeIsANetworkFailure) {
         EXPECT_EQ(finished.at(0).at(0).toInt(), c.expectedCode);
         // Nothing of the request goes to a server whose certificate failed.
         EXPECT_EQ(tlsServer.request.isEmpty(), !c.trusted);
-        QSslConfiguration::setDefaultConfiguration(standard);
     }
 }
 
