@@ -4,10 +4,16 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
 enum CharType { Number = 1, Letter = 2, Period = 3 };
+
+// How far Qt's network thread may read ahead of the check. Without a bound it keeps whatever
+// the server sends until the check sees it, so an endless answer would cost all the memory the
+// server can fill before the body cap is ever tested.
+constexpr qint64 kReadAheadBytes = 64 * 1024;
 
 // Compares two runs of decimal digits by value, however long they are.
 int compareDigits(QString a, QString b) {
@@ -54,6 +60,7 @@ void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& c
                          QNetworkRequest::ManualRedirectPolicy);
     body.clear();
     reply = manager->get(request);
+    reply->setReadBufferSize(kReadAheadBytes);
     connect(reply, &QNetworkReply::readyRead, this, &MacPADVersionCheckSocket::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &MacPADVersionCheckSocket::onReplyFinished);
     timer.start(timeoutMs);
@@ -62,7 +69,8 @@ void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& c
 void MacPADVersionCheckSocket::onReadyRead() {
     if (!reply)
         return;
-    body += reply->readAll();
+    // One byte past the cap tells an oversized body; nothing beyond it is kept.
+    body += reply->read(std::max<qint64>(maxBodyBytes + 1 - body.size(), 0));
     if (body.size() > maxBodyBytes)
         returnError(2);
 }
@@ -70,7 +78,9 @@ void MacPADVersionCheckSocket::onReadyRead() {
 void MacPADVersionCheckSocket::onReplyFinished() {
     if (!reply || !running)
         return;
-    body += reply->readAll();
+    onReadyRead();
+    if (!reply)
+        return;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (body.size() > maxBodyBytes || !status.isValid()) {
         // No page at all (refused, reset, closed before an answer): the check still ends.

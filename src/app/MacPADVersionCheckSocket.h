@@ -24,7 +24,8 @@ public:
 
     // A check that has not answered by then ends with code 2.
     void setTimeoutMs(int ms) { timeoutMs = ms; }
-    // A body larger than this ends the check with code 2.
+    // A body larger than this ends the check with code 2 as soon as it arrives; the connection
+    // reads only a small buffer ahead of the check, so memory stays near this cap.
     void setMaxBodyBytes(qint64 bytes) { maxBodyBytes = bytes; }
 
     static bool compareVersion(const QString& newVersion, const QString& currentVersion);

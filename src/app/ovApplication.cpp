@@ -7,6 +7,7 @@
 #include "MenuBar2.h"
 #include "StartupWarmUp.h"
 #include "ovCommandLine.h"
+#include "ovPrefsLayer.h"
 #include "ovQuitSignals.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
@@ -67,6 +68,10 @@ int ovRunProgram(int argc, char** argv) {
         std::fprintf(stderr, "Orvella is already running, but it did not answer.\n");
         return 1;
     }
+    // With the lock held no other copy can be saving the preference file, so whatever an
+    // interrupted save left beside it is stale.
+    if (single.holdsLock())
+        ovPrefsLayer::removeInterruptedSaves();
 
     App* app = App::instance();
     if (const Catalogue::Picture icon = Catalogue::theicon())

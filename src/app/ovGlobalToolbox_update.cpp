@@ -20,7 +20,10 @@ QString& addressOverride() {
 } // namespace
 
 QString updateAddress() {
-    return addressOverride().isEmpty() ? QStringLiteral(ORVELLA_UPDATE_URL) : addressOverride();
+    if (!addressOverride().isEmpty())
+        return addressOverride();
+    const QString fromEnvironment = qEnvironmentVariable("ORVELLA_UPDATE_URL");
+    return fromEnvironment.isEmpty() ? QStringLiteral(ORVELLA_UPDATE_URL) : fromEnvironment;
 }
 
 void setUpdateAddress(const QString& url) {

@@ -7,9 +7,10 @@ class updateReminder;
 
 namespace ovGlobalToolbox {
 
-// The address of the version-information document (a build setting).
+// The address of the version-information document: the build setting, unless the environment
+// variable ORVELLA_UPDATE_URL names another (a test server, a mirror).
 QString updateAddress();
-// Replaces that address for this run (tests ask a local server); empty restores the built-in.
+// Replaces that address for this run (tests ask a local server); empty restores the default.
 void setUpdateAddress(const QString& url);
 // The program's version as the check compares it: major.minor.bug.
 QString currentVersionText();

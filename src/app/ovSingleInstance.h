@@ -21,6 +21,8 @@ public:
     // True when this process may run: it is now the one program of the user (and listens for
     // documents), or the runtime folder cannot hold a lock at all.
     bool claim();
+    // True after a claim that took the lock: no other copy of the program runs now.
+    bool holdsLock() const { return lock != nullptr; }
     // Hands the documents to the running copy; true when it took them. They go over exactly one
     // way: the socket is tried only when the bus does not reach the running copy at all, never
     // after a bus call that may have arrived.

@@ -102,4 +102,9 @@ void reportFailure(const QString& path, const QString& verb, const QString& reas
                                  .arg(displayName(path), verb, reason));
 }
 
+void reportNote(const QString& path, const QString& what) {
+    platform::showMessageBox(
+        QStringLiteral("The file \u201C%1\u201D was %2.").arg(displayName(path), what));
+}
+
 } // namespace DocumentFiles

@@ -38,5 +38,7 @@ std::optional<QByteArray> readFile(const QString& path);
 
 // Tells the user that the file could not be read, written or imported (verb) and why.
 void reportFailure(const QString& path, const QString& verb, const QString& reason);
+// Tells the user what became of the file: "The file “name” was " followed by what.
+void reportNote(const QString& path, const QString& what);
 
 } // namespace DocumentFiles

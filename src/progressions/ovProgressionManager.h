@@ -47,6 +47,15 @@ void exportProgressionText(const ovProgression& p);
 void exportProgressionMusicXML(const ovProgression& p);
 void exportProgressionMIDI(const ovProgression& p);
 
+// Longer than any song's title or composer; longer ones are cut on import, before they cost
+// the editor and the preference file anything.
+inline constexpr qsizetype kMaxChordProFieldChars = 1000;
+// Which texts of a ChordPro import were cut to kMaxChordProFieldChars.
+struct ChordProCuts {
+    bool title = false;
+    bool composer = false;
+};
+
 // ChordPro import: through the open dialog, or of a file named from outside. The file's import
 // tells the user why it failed and adds nothing then.
 void importChordPro();
@@ -54,14 +63,18 @@ bool importChordProFile(const QString& path);
 // Builds a progression from ChordPro bytes (UTF-8, or Latin-1 when they are not valid UTF-8),
 // adds it and shows it in the editor.
 ovProgressionPtr loadChordPro(const QByteArray& bytes);
-ovProgressionPtr loadChordPro(const QString& text);
-// The progression loadChordPro adds, built without adding it.
-ovProgressionPtr chordProProgression(const QString& text);
+ovProgressionPtr loadChordPro(const QString& text, ChordProCuts* cuts = nullptr);
+// The progression loadChordPro adds, built without adding it; cuts (when given) tells which of
+// its texts were longer than kMaxChordProFieldChars and were cut to fit.
+ovProgressionPtr chordProProgression(const QString& text, ChordProCuts* cuts = nullptr);
 // The text of ChordPro bytes: UTF-8 when valid, else Latin-1; control characters other than
 // tab and line breaks are dropped.
 QString chordProText(const QByteArray& bytes);
-QString cpGetTitle(const QString& text);
-QString cpGetComposer(const QString& text);
+// The title and the subtitle (the composer) directives, each cut to its first
+// kMaxChordProFieldChars characters (a character beyond the Basic Multilingual Plane counts as
+// one); cut (when given) tells whether the directive held more.
+QString cpGetTitle(const QString& text, bool* cut = nullptr);
+QString cpGetComposer(const QString& text, bool* cut = nullptr);
 QStringList cpGetChordStrings(const QString& text);
 // The chord a ChordPro chord name denotes (inversion 0, octave 4), or nullptr.
 ovChordPtr cpInterpretChord(const QString& s);

@@ -76,16 +76,61 @@ std::optional<ChordName> nameChord(const QString& s) {
     return ChordName{root, type};
 }
 
-// The directive's whole match with the names and braces taken out.
-QString directive(const QString& text, const QRegularExpression& pattern,
-                  std::initializer_list<const char*> removals) {
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return QString();
-    QString value = match.captured(0);
-    for (const char* r : removals)
-        value.remove(QLatin1String(r));
-    return value;
+// The first directive "{name:value}" of one of the names whose line has a closing brace, with
+// the names and braces taken out of it, as a lazy "\{(name|...):(.*?)\}" match would give.
+// Of the value only its first kMaxChordProFieldChars characters are ever copied: the scan goes
+// on to the brace without building anything, so a title of megabytes costs no more than a line.
+QString directive(const QString& text, std::initializer_list<const char*> names,
+                  std::initializer_list<const char*> removals, bool* cut) {
+    if (cut)
+        *cut = false;
+    const QStringView all(text);
+    qsizetype from = 0;
+    while ((from = all.indexOf(u'{', from)) >= 0) {
+        qsizetype start = -1;
+        QLatin1StringView name;
+        for (const char* n : names) {
+            const QLatin1StringView candidate(n);
+            const QStringView after = all.mid(from + 1);
+            if (after.startsWith(candidate) && after.mid(candidate.size()).startsWith(u':')) {
+                name = candidate;
+                start = from + 1 + candidate.size() + 1;
+                break;
+            }
+        }
+        if (start < 0) {
+            ++from;
+            continue;
+        }
+        // The value ends at the first brace on its line; the limit's end is noted on the way.
+        qsizetype end = start;
+        qsizetype characters = 0;
+        qsizetype limitEnd = -1;
+        while (end < all.size() && all[end] != u'}' && all[end] != u'\n') {
+            if (characters == kMaxChordProFieldChars && limitEnd < 0)
+                limitEnd = end;
+            const bool pair =
+                all[end].isHighSurrogate() && end + 1 < all.size() && all[end + 1].isLowSurrogate();
+            end += pair ? 2 : 1;
+            ++characters;
+        }
+        if (end == all.size())
+            return QString();
+        if (all[end] == u'\n') {
+            // Every later directive on this line lacks its brace too.
+            from = end + 1;
+            continue;
+        }
+        if (cut)
+            *cut = limitEnd >= 0;
+        QString value = QLatin1Char('{') + name + QLatin1Char(':');
+        value += all.mid(start, (limitEnd >= 0 ? limitEnd : end) - start);
+        value += QLatin1Char('}');
+        for (const char* r : removals)
+            value.remove(QLatin1String(r));
+        return value;
+    }
+    return QString();
 }
 
 bool isDroppedControl(char32_t u) {
@@ -104,14 +149,12 @@ QString chordProText(const QByteArray& bytes) {
     return text;
 }
 
-QString cpGetTitle(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("\\{(title|t):(.*?)\\}"));
-    return directive(text, pattern, {"t:", "title:", "{", "}"});
+QString cpGetTitle(const QString& text, bool* cut) {
+    return directive(text, {"title", "t"}, {"t:", "title:", "{", "}"}, cut);
 }
 
-QString cpGetComposer(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("\\{(st|w|subtitle):(.*?)\\}"));
-    return directive(text, pattern, {"st:", "w:", "subtitle:", "{", "}"});
+QString cpGetComposer(const QString& text, bool* cut) {
+    return directive(text, {"st", "w", "subtitle"}, {"st:", "w:", "subtitle:", "{", "}"}, cut);
 }
 
 QStringList cpGetChordStrings(const QString& text) {
@@ -135,13 +178,16 @@ ovChordPtr cpInterpretChord(const QString& s) {
     return std::make_shared<ovChord>(name->root, name->type, 0, 4);
 }
 
-ovProgressionPtr chordProProgression(const QString& text) {
+ovProgressionPtr chordProProgression(const QString& text, ChordProCuts* cuts) {
     auto p = std::make_shared<ovProgression>(QStringLiteral("Imported Progression"),
                                              QStringLiteral("Unknown"), 120);
-    const QString title = cpGetTitle(text);
+    ChordProCuts found;
+    const QString title = cpGetTitle(text, &found.title);
     if (!title.isEmpty())
         p->setTitle(title);
-    const QString composer = cpGetComposer(text);
+    const QString composer = cpGetComposer(text, &found.composer);
+    if (cuts)
+        *cuts = found;
     if (!composer.isEmpty())
         p->setComposer(composer);
     const QStringList chords = cpGetChordStrings(text);
@@ -152,8 +198,8 @@ ovProgressionPtr chordProProgression(const QString& text) {
     return p;
 }
 
-ovProgressionPtr loadChordPro(const QString& text) {
-    ovProgressionPtr p = chordProProgression(text);
+ovProgressionPtr loadChordPro(const QString& text, ChordProCuts* cuts) {
+    ovProgressionPtr p = chordProProgression(text, cuts);
     addProgression(p);
     const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
     if (dialogs.showEditor)
@@ -184,7 +230,20 @@ bool importChordProFile(const QString& path) {
                                      QStringLiteral("it holds more chords than a progression can"));
         return false;
     }
-    return loadChordPro(text) != nullptr;
+    ChordProCuts cuts;
+    if (!loadChordPro(text, &cuts))
+        return false;
+    if (cuts.title || cuts.composer) {
+        const QString which = cuts.title && cuts.composer
+                                  ? QStringLiteral("its title and subtitle were")
+                              : cuts.title ? QStringLiteral("its title was")
+                                           : QStringLiteral("its subtitle was");
+        DocumentFiles::reportNote(
+            path, QStringLiteral("imported, but %1 longer than %2 characters: only the first %2 "
+                                 "were kept")
+                      .arg(which, QString::number(kMaxChordProFieldChars)));
+    }
+    return true;
 }
 
 } // namespace ovProgressionManager

@@ -12,6 +12,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ovPrefsLayer {
 namespace {
@@ -125,7 +129,50 @@ void tellIfUnwritable(const QString& path) {
             .arg(QDir::toNativeSeparators(path), why));
 }
 
+// QSaveFile's temporary for the file: its name, a period and six random ASCII letters.
+bool isSaveTemporaryOf(const QByteArray& name, const QByteArray& fileName) {
+    if (name.size() != fileName.size() + 7 || !name.startsWith(fileName) ||
+        name[fileName.size()] != '.')
+        return false;
+    for (const char c : name.mid(fileName.size() + 1))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
 } // namespace
+
+QStringList removeInterruptedSaves() {
+    const QFileInfo file(prefsFilePath());
+    const QByteArray fileName = QFile::encodeName(file.fileName());
+    DIR* folder = ::opendir(QFile::encodeName(file.absolutePath()).constData());
+    if (!folder)
+        return {};
+    QByteArrayList candidates;
+    while (const dirent* entry = ::readdir(folder))
+        if (isSaveTemporaryOf(QByteArray(entry->d_name), fileName))
+            candidates << QByteArray(entry->d_name);
+    QStringList removed;
+    const int fd = ::dirfd(folder);
+    for (const QByteArray& name : candidates) {
+        // Looked at where it stands: a link of that name is not ours to follow or remove.
+        struct stat st;
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlinkat(fd, name.constData(), 0) == 0)
+            removed << QFile::decodeName(name);
+        else
+            platform::warningLog(QStringLiteral("could not remove %1, left by an interrupted save "
+                                                "of the preferences: %2")
+                                     .arg(QFile::decodeName(name), qt_error_string(errno)));
+    }
+    ::closedir(folder);
+    if (!removed.isEmpty())
+        platform::warningLog(QStringLiteral("removed what interrupted saves of the preferences "
+                                            "left in %1: %2")
+                                 .arg(file.absolutePath(), removed.join(QStringLiteral(", "))));
+    return removed;
+}
 
 QString prefsFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

@@ -2,12 +2,14 @@
 // files in place of the preference file and handed over as documents by every way a document
 // arrives. Each gets a message or the documented fallback, the program keeps answering, and the
 // user's other data stays as it was.
+#include "EndlessHttpServer.h"
 #include "OwnSessionBus.h"
 #include "ProgramRun.h"
 #include "VirtualDisplay.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
 #include "support/LinkPlanter.h"
+#include "plst_PropertyList.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -367,6 +369,133 @@ TEST_F(HostileVolume, ALinkPlantedWhileInstallingNeverTakesThePagesOffTheVolume)
     EXPECT_EQ(QDir(top + "/Browse Chords").entryList(QDir::Files).size(), 12);
     EXPECT_EQ(outsideNow(), before);
     quit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile answers, left-over files and oversized imports: an endless update answer, copies of
+// an interrupted save beside the preference file, and ChordPro texts past the import's limits.
+
+// A preference file past the first run, so that the chord browser opens (and checks for updates).
+QByteArray prefsPastFirstRun() {
+    plst_PropertyList prefs;
+    prefs.Add(QStringLiteral("firstRun"), false);
+    return prefs.GetXMLUtf8();
+}
+
+TEST_F(HostileInner, AnEndlessUpdateAnswerCostsTheProgramNoMoreThanItsBodyCap) {
+    EndlessHttpServer server(true);
+    ProgramFolders own;
+    own.writePrefs(prefsPastFirstRun());
+    qputenv("ORVELLA_UPDATE_URL", server.url().toUtf8());
+    start(own, {});
+    qunsetenv("ORVELLA_UPDATE_URL");
+    ASSERT_TRUE(waitFor([&] { return server.requested(); }));
+    const qint64 pid = program.processId();
+    // What the start itself still allocates is not the check's.
+    ASSERT_TRUE(answers());
+    QTest::qWait(500);
+    ASSERT_TRUE(resetPeakMemory(pid));
+    const qint64 before = peakMemoryBytes(pid);
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return server.done(); }, 60000));
+    const qint64 growth = peakMemoryBytes(pid) - before;
+    EXPECT_TRUE(server.clientLeft());
+    EXPECT_LT(server.bytesSent(), 32 << 20);
+    // The 1 MiB body cap and a little: Qt's read-ahead, the body's own growth, the event loop.
+    EXPECT_LT(growth, 6 << 20) << "peak memory grew by " << growth / 1024 << " KiB";
+    std::printf("[          ] against an endless update answer the peak memory grew by %lld KiB\n",
+                static_cast<long long>(growth / 1024));
+    EXPECT_TRUE(answers());
+    quit();
+}
+
+// What interrupted saves leave beside the preference file, among the user's files and names
+// like theirs; the program removes the temporaries alone, and only when no other copy runs.
+QStringList plantSaveLeftovers(const ProgramFolders& in, const QString& outside) {
+    const QString prefs = QStringLiteral("org.orvella.Orvella.plist");
+    QDir config(in.configDir());
+    for (const QString& name : {prefs + ".AbCdEf", prefs + ".xYzzyQ", prefs + ".AbCd3f",
+                                prefs + ".AbCdEfG", QStringLiteral("my notes.txt")})
+        writeBytes(config.filePath(name), QByteArray(4 << 20, 'x'));
+    QFile::link(outside, config.filePath(prefs + ".LinkEd"));
+    return {prefs + ".AbCdEf", prefs + ".xYzzyQ"};
+}
+
+QStringList configEntries(const ProgramFolders& in) {
+    return QDir(in.configDir())
+        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST_F(HostileInner, InterruptedSavesLeaveNothingOnceNoOtherCopyRuns) {
+    ProgramFolders own;
+    own.writePrefs(prefsPastFirstRun());
+    const QString outside = own.filePath("the user's file");
+    ASSERT_TRUE(writeBytes(outside, "kept"));
+    start(own, {});
+    const QStringList temporaries = plantSaveLeftovers(own, outside);
+    const QStringList planted = configEntries(own);
+    // A second launch hands over to the running copy, which may be saving right now.
+    {
+        ProgramRun second(own, {}, true);
+        EXPECT_TRUE(second.finishedWith(0));
+    }
+    EXPECT_EQ(configEntries(own), planted);
+    EXPECT_TRUE(answers());
+    quit();
+
+    start(own, {});
+    QStringList left = planted;
+    for (const QString& t : temporaries)
+        left.removeOne(t);
+    EXPECT_EQ(configEntries(own), left);
+    EXPECT_TRUE(QFileInfo(own.prefsFile()).isFile());
+    EXPECT_TRUE(QFileInfo(own.configDir() + "/org.orvella.Orvella.plist.LinkEd").isSymLink());
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+    EXPECT_TRUE(answers());
+    quit();
+}
+
+TEST_F(HostileInner, OversizedChordProTextsAreCutOrRefusedAndTheProgramKeepsAnswering) {
+    const QByteArray emoji = QString::fromUcs4(U"\U0001F600", 1).toUtf8();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList told;
+    } imports[] = {
+        {"emoji-title.chopro",
+         "{title:" + emoji.repeated(2000000) + "}\n[C]la [G]li\n",
+         {"emoji-title.chopro", "its title was longer than"}},
+        {"long-subtitle.chopro",
+         "{title:Song}\n{subtitle:" + QByteArray(8 << 20, 'w') + "}\n[Am]la\n",
+         {"long-subtitle.chopro", "its subtitle was longer than"}},
+        {"too-many-chords.chopro",
+         QByteArray("[C]").repeated(50001),
+         {"too-many-chords.chopro", "could not be imported"}},
+    };
+    ProgramFolders own;
+    own.writePrefs(prefsPastFirstRun());
+    start(own, {});
+    for (const auto& i : imports) {
+        SCOPED_TRACE(i.name);
+        const QString path = own.filePath(QString::fromUtf8(i.name));
+        ASSERT_TRUE(writeBytes(path, i.bytes));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            ovScripting::serviceName, ovScripting::objectPath, ovScripting::interfaceName,
+            QStringLiteral("OpenDocuments"));
+        m << QStringList{path};
+        ASSERT_EQ(QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).type(),
+                  QDBusMessage::ReplyMessage);
+        EXPECT_TRUE(told(i.told)) << errors().toStdString();
+        EXPECT_TRUE(answers());
+    }
+    quit();
+    // Two progressions with their texts cut to the limit: the file holds nothing of megabytes.
+    EXPECT_LT(own.prefsText().toUtf8().size(), 1 << 20);
+    EXPECT_EQ(own.prefsText().count(QString::fromUtf8(emoji)), 1000);
+    EXPECT_TRUE(own.prefsText().contains(QString(1000, u'w')));
+    EXPECT_FALSE(own.prefsText().contains(QString(1001, u'w')));
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #pragma once
 // An HTTP server on the loopback address for the update check's tests: it answers each request
-// with the response it is given, hangs, or closes the connection at once.
+// with the response it is given (after the request's headers, or after whatever bytes come
+// first), hangs, or closes the connection at once.
 #include <QTcpServer>
 #include <QTcpSocket>
 
 class LoopbackHttpServer : public QObject {
 public:
-    enum Mode { Answer, Hang, CloseAtOnce };
+    enum Mode { Answer, AnswerAnything, Hang, CloseAtOnce };
     Mode mode = Answer;
     QByteArray response;
     QByteArray request;
@@ -23,7 +24,8 @@ public:
                 }
                 QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     request += s->readAll();
-                    if (mode == Answer && request.contains("\r\n\r\n")) {
+                    if ((mode == Answer && request.contains("\r\n\r\n")) ||
+                        mode == AnswerAnything) {
                         s->write(response);
                         s->disconnectFromHost();
                     }

@@ -1,7 +1,13 @@
+#include "EndlessHttpServer.h"
 #include "LoopbackHttpServer.h"
 #include "MacPADVersionCheckSocket.h"
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +168,130 @@ TEST(VersionCheck, RefusedConnectionGivesCodeTwo) {
     socket.CheckVersion(QStringLiteral("http://127.0.0.1:%1/x").arg(port), "1.0.0");
     ASSERT_TRUE(finished.wait(3000));
     EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+}
+
+TEST(VersionCheck, AnEndlessAnswerEndsAtTheCapWithinBoundedMemory) {
+    const qint64 cap = 1 << 20;
+    EndlessHttpServer server;
+    MacPADVersionCheckSocket socket;
+    socket.setMaxBodyBytes(cap);
+    // Only the cap can end this check within the wait below.
+    socket.setTimeoutMs(600000);
+    QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
+    ASSERT_TRUE(resetPeakMemory());
+    const qint64 before = peakMemoryBytes();
+    socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
+    ASSERT_TRUE(finished.wait(60000));
+    const qint64 growth = peakMemoryBytes() - before;
+    for (int i = 0; i < 1200 && !server.done(); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(server.done());
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+    EXPECT_TRUE(server.clientLeft());
+    // The body cap, Qt's bounded read-ahead and the kernel's socket buffers, nothing more.
+    EXPECT_LT(server.bytesSent(), 32 << 20);
+    EXPECT_LT(growth, cap + (4 << 20)) << "peak memory grew by " << growth / 1024 << " KiB";
+    QTest::qWait(100);
+    EXPECT_EQ(finished.size(), 1);
+    std::printf("[          ] peak memory grew by %lld KiB; the server sent %lld KiB\n",
+                static_cast<long long>(growth / 1024),
+                static_cast<long long>(server.bytesSent() / 1024));
+}
+
+// A certificate for 127.0.0.1 that no authority signed, valid from 2000 to 2100.
+const char testCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBfzCCASSgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
+LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM
+CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABNUbN3NQSpcqjYbN
+42BI53VMOrvo9ICnsJ8AhNN0k/40gSydVrrCNwKsrz9AqHSp+JQ3EELvA4JkOjW1
+NMa5nsujZTBjMA8GA1UdEwEB/wQFMAMBAf8wDwYDVR0RBAgwBocEfwAAATALBgNV
+HQ8EBAMCAoQwEwYDVR0lBAwwCgYIKwYBBQUHAwEwHQYDVR0OBBYEFOnzYncoV6Ij
+10/5vUpBhegpVXbeMAoGCCqGSM49BAMCA0kAMEYCIQDr0cDWqi6Hcj//KlCKuzyj
+bZLtVnWpKD3MGBe8cnvrPwIhAKkBIcQbMrrs6iEpaFha69ySWvYZtET7i01JZojY
+CYnp
+-----END CERTIFICATE-----
+)";
+const char testKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgLIol533PCbYy9G4W
+oQfLJ3uIRl7saH5E7U+/jMUtKGOhRANCAATVGzdzUEqXKo2GzeNgSOd1TDq76PSA
+p7CfAITTdJP+NIEsnVa6wjcCrK8/QKh0qfiUNxBC7wOCZDo1tTTGuZ7L
+-----END PRIVATE KEY-----
+)";
+
+// An https server on the loopback address with the certificate above, answering each request
+// with the response it is given.
+class LoopbackHttpsServer : public QObject {
+public:
+    QByteArray response;
+    QByteArray request;
+    QSslServer server;
+
+    LoopbackHttpsServer() {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(QByteArray(testCertificate)));
+        tls.setPrivateKey(QSslKey(QByteArray(testKey), QSsl::Ec));
+        server.setSslConfiguration(tls);
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection())
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    request += s->readAll();
+                    if (request.contains("\r\n\r\n")) {
+                        s->write(response);
+                        s->disconnectFromHost();
+                    }
+                });
+        });
+    }
+    QString url() const {
+        return QStringLiteral("https://127.0.0.1:%1/update/orvella.plist").arg(server.serverPort());
+    }
+};
+
+TEST(VersionCheck, HttpsIsCheckedAndEveryFailedHandshakeIsANetworkFailure) {
+    ASSERT_TRUE(QSslSocket::supportsSsl())
+        << "no TLS back end: "
+        << qPrintable(QSslSocket::availableBackends().join(QLatin1Char(' ')));
+    // The trust store each case sets is the standard one again after the test, however it ends.
+    const struct Restore {
+        QSslConfiguration standard = QSslConfiguration::defaultConfiguration();
+        ~Restore() { QSslConfiguration::setDefaultConfiguration(standard); }
+    } restore;
+    const QSslConfiguration& standard = restore.standard;
+    struct Case {
+        const char* name;
+        bool trusted;
+        bool tls;
+        int expectedCode;
+    } cases[] = {
+        {"trusted certificate", true, true, 5},
+        {"certificate no authority signed", false, true, 2},
+        {"server that speaks no TLS", false, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSslConfiguration trust = standard;
+        if (c.trusted)
+            trust.setCaCertificates({QSslCertificate(QByteArray(testCertificate))});
+        QSslConfiguration::setDefaultConfiguration(trust);
+        LoopbackHttpsServer tlsServer;
+        LoopbackHttpServer plainServer;
+        plainServer.mode = LoopbackHttpServer::AnswerAnything;
+        const QByteArray response = LoopbackHttpServer::http(200, document("2.0"));
+        tlsServer.response = plainServer.response = response;
+        QString url = tlsServer.url();
+        if (!c.tls)
+            url = QString(plainServer.url()).replace("http:", "https:");
+        MacPADVersionCheckSocket socket;
+        QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
+        socket.CheckVersion(url, QStringLiteral("1.0.0"));
+        ASSERT_TRUE(finished.wait(10000));
+        QTest::qWait(100);
+        ASSERT_EQ(finished.size(), 1);
+        EXPECT_EQ(finished.at(0).at(0).toInt(), c.expectedCode);
+        // Nothing of the request goes to a server whose certificate failed.
+        EXPECT_EQ(tlsServer.request.isEmpty(), !c.trusted);
+    }
 }
 
 } // namespace

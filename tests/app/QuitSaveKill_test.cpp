@@ -1,6 +1,6 @@
 // The quit-save cut short: the program is killed at random moments while it writes a large
 // preference file, and what is on disk afterwards is always the whole old file or the whole
-// new one.
+// new one; whatever temporary the save left is gone after the next start.
 #include "ProgramRun.h"
 #include "ovProgression.h"
 #include "ovProgressionManager.h"
@@ -42,6 +42,13 @@ QByteArray fileBytes(const QString& path) {
     return QString::fromUtf8(f.readAll()).replace(date, QStringLiteral("<date/>")).toUtf8();
 }
 
+// The temporaries the atomic save makes beside the file: its name, a period and six letters.
+QStringList saveTemporaries(const ProgramFolders& folders) {
+    static const QRegularExpression name(
+        QStringLiteral("^org\\.orvella\\.Orvella\\.plist\\.[A-Za-z]{6}$"));
+    return QDir(folders.configDir()).entryList(QDir::Files | QDir::Hidden).filter(name);
+}
+
 TEST(QuitSaveKill, TheFileIsAlwaysTheOldOrTheNewContents) {
     if (!QFileInfo::exists(programPath()))
         GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
@@ -70,6 +77,7 @@ TEST(QuitSaveKill, TheFileIsAlwaysTheOldOrTheNewContents) {
 
     int oldSeen = 0;
     int newSeen = 0;
+    int leftovers = 0;
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE(round);
         ProgramFolders folders;
@@ -87,10 +95,21 @@ TEST(QuitSaveKill, TheFileIsAlwaysTheOldOrTheNewContents) {
         ASSERT_TRUE(onDisk == old || onDisk == fresh)
             << "a file of " << onDisk.size() << " bytes, neither old nor new";
         (onDisk == old ? oldSeen : newSeen)++;
+        leftovers += int(saveTemporaries(folders).size());
+
+        // The killed copy's socket is still there; the next one makes its own.
+        QFile::remove(folders.socketFile());
+        ProgramRun next(folders);
+        ASSERT_TRUE(next.started());
+        ASSERT_TRUE(
+            waitFor([&] { return QFileInfo::exists(folders.socketFile()) || !next.running(); }));
+        next.signal(SIGTERM);
+        ASSERT_TRUE(next.finishedWith(0));
+        EXPECT_EQ(saveTemporaries(folders), QStringList()) << "after the next start";
     }
-    std::printf("[          ] killed 100 times: %d old files, %d new files (a save takes about "
-                "%lld ms)\n",
-                oldSeen, newSeen, static_cast<long long>(quitMs));
+    std::printf("[          ] killed 100 times: %d old files, %d new files, %d temporaries left "
+                "for the next start (a save takes about %lld ms)\n",
+                oldSeen, newSeen, leftovers, static_cast<long long>(quitMs));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -128,6 +129,32 @@ TEST_F(PrefsShellTest, ACheckStillUnderWayWhenTheWindowClosesNeverAnswers) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(answers.isEmpty());
     EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(PrefsShellTest, AFailedTlsHandshakeIsAnUpdateErrorLikeAnyOtherFailure) {
+    LoopbackHttpServer plain;
+    plain.mode = LoopbackHttpServer::AnswerAnything;
+    plain.response = LoopbackHttpServer::http(200, version("99.0"));
+    ovGlobalToolbox::setUpdateAddress(
+        plain.url().replace(QStringLiteral("http:"), QStringLiteral("https:")));
+    newPrefs::instance();
+    checkNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
+    EXPECT_EQ(answers, QStringList{QStringLiteral("Update Error")});
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(plain.request.isEmpty());
+}
+
+TEST(UpdateAddress, IsHttpsUnlessTheEnvironmentOrATestNamesAnother) {
+    qunsetenv("ORVELLA_UPDATE_URL");
+    EXPECT_EQ(QUrl(ovGlobalToolbox::updateAddress()).scheme(), QStringLiteral("https"));
+    qputenv("ORVELLA_UPDATE_URL", "http://127.0.0.1:9/from-environment");
+    EXPECT_EQ(ovGlobalToolbox::updateAddress(),
+              QStringLiteral("http://127.0.0.1:9/from-environment"));
+    ovGlobalToolbox::setUpdateAddress(QStringLiteral("http://127.0.0.1:9/from-test"));
+    EXPECT_EQ(ovGlobalToolbox::updateAddress(), QStringLiteral("http://127.0.0.1:9/from-test"));
+    ovGlobalToolbox::setUpdateAddress(QString());
+    qunsetenv("ORVELLA_UPDATE_URL");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Any bytes as a ChordPro song sheet: importing never crashes, and the progression it gives
-// survives the native document unchanged.
+// Any bytes as a ChordPro song sheet: importing never crashes, keeps its texts within the limit,
+// and the progression it gives survives the native document unchanged.
 #include "FuzzCheck.h"
 #include "progressions/ovProgression.h"
 #include "progressions/ovProgressionManager.h"
@@ -17,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ovProgressionPtr progression = ovProgressionManager::chordProProgression(text);
     if (!progression)
         return 0;
+    for (const QString& field : {progression->getTitle(), progression->getComposer()})
+        fuzzCheck(field.toUcs4().size() <= ovProgressionManager::kMaxChordProFieldChars,
+                  "an imported title or composer is cut to the limit",
+                  [&] { return QString::number(field.toUcs4().size()); });
     const QByteArray document = ovProgressionManager::nativeDocument(*progression);
     QString error;
     const ovProgressionPtr again = ovProgressionManager::nativeProgression(document, &error);

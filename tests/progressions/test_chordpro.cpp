@@ -190,3 +190,58 @@ TEST_F(ChordProImport, DamagedBytesNeverSpoilThePreferencesOrAScore) {
         }
     }
 }
+
+TEST_F(ChordProImport, LongTitlesAndSubtitlesAreCutToTheLimitAndTheUserIsTold) {
+    const qsizetype limit = kMaxChordProFieldChars;
+    const QString emoji = QString::fromUcs4(U"\U0001F3B8", 1);
+    const QByteArray emojiBytes = emoji.toUtf8();
+    auto repeated = [](const QByteArray& b, qsizetype n) { return b.repeated(n); };
+    const QString told = QStringLiteral("longer than %1 characters").arg(limit);
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString title;
+        QString composer;
+        const char* message; // what the user is told, or nothing
+    } rows[] = {
+        {"emoji title at the limit", "{title:" + repeated(emojiBytes, limit) + "}[C]",
+         emoji.repeated(limit), "Unknown", nullptr},
+        {"emoji title one past the limit", "{title:" + repeated(emojiBytes, limit + 1) + "}[C]",
+         emoji.repeated(limit), "Unknown", "its title was"},
+        {"two million emoji", "{t:" + repeated(emojiBytes, 2000000) + "}\n{st:Trad.}[C]",
+         emoji.repeated(limit), "Trad.", "its title was"},
+        {"plain title at the limit", "{title:" + repeated("a", limit) + "}[C]",
+         QString(limit, u'a'), "Unknown", nullptr},
+        {"plain title one past the limit", "{title:" + repeated("a", limit + 1) + "}[C]",
+         QString(limit, u'a'), "Unknown", "its title was"},
+        {"ten megabytes of title", "{title:" + repeated("ab", 5 << 20) + "}[C]",
+         QString("ab").repeated(limit / 2), "Unknown", "its title was"},
+        {"long subtitle", "{title:Song}{subtitle:" + repeated("w", 5000) + "}[C]", "Song",
+         QString(limit, u'w'), "its subtitle was"},
+        {"both long", "{t:" + repeated("t", 3000) + "}{w:" + repeated(emojiBytes, 3000) + "}[C]",
+         QString(limit, u't'), emoji.repeated(limit), "its title and subtitle were"},
+        {"an unclosed long title gives way to the next line's",
+         "{title:" + repeated("x", 100000) + "\n{title:Second}[C]", "Second", "Unknown", nullptr},
+        {"removals inside a cut title", "{title:t:" + repeated("b", limit + 10) + "}[C]",
+         QString(limit - 2, u'b'), "Unknown", "its title was"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Progressions.clear();
+        messages.clear();
+        importBytes(r.bytes);
+        ASSERT_EQ(Progressions.size(), 1);
+        EXPECT_EQ(Progressions[0]->getTitle(), r.title);
+        EXPECT_EQ(Progressions[0]->getComposer(), r.composer);
+        EXPECT_EQ(Progressions[0]->myChords.size(), 1) << "the chords are imported all the same";
+        if (!r.message) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("song.chopro")));
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(r.message)))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(told)) << messages[0].toStdString();
+    }
+}

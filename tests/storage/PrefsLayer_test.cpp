@@ -357,3 +357,51 @@ TEST_F(PrefsLayer, AWriteCutShortLeavesTheOldFileWhole) {
     EXPECT_TRUE(ovPrefsLayer::writePrefs()) << "with room again the write goes through";
     EXPECT_GT(fileBytes(path).size(), old.size());
 }
+
+TEST_F(PrefsLayer, OnlyTheTemporariesOfInterruptedSavesAreRemoved) {
+    QTemporaryDir elsewhere;
+    const QString usersFile = elsewhere.filePath("the user's own.plist");
+    writeFile(usersFile, "kept");
+    const QString prefs = QStringLiteral("org.orvella.Orvella.plist");
+    // What a killed save leaves: the whole new file under the save's temporary name.
+    const QStringList temporaries = {prefs + ".AbCdEf", prefs + ".zzzzzz", prefs + ".QWERTY"};
+    const QStringList others = {
+        prefs,
+        prefs + ".AbCdE",   // five letters
+        prefs + ".AbCdEfG", // seven
+        prefs + ".AbC1Ef",  // a digit
+        prefs + ".AbC-Ef",  // a sign
+        prefs + "XAbCdEf",  // no period
+        prefs + ".unreadable-20260101-120000",
+        "org.orvella.Orvella.plisT.AbCdEf",
+        "other.plist.AbCdEf",
+        "notes.txt",
+    };
+    for (const QString& name : temporaries + others)
+        writeFile(dir.filePath(name), name.toUtf8());
+    // A link and a folder under a temporary's name are not what a save leaves.
+    ASSERT_TRUE(QFile::link(usersFile, dir.filePath(prefs + ".LinkEd")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("missing"), dir.filePath(prefs + ".Dangle")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(prefs + ".Folder"));
+    writeFile(dir.filePath(prefs + ".Folder/inside"), "kept");
+
+    QStringList removed = ovPrefsLayer::removeInterruptedSaves();
+    removed.sort();
+    QStringList expected = temporaries;
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    QStringList left =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList expectedLeft =
+        others + QStringList{prefs + ".LinkEd", prefs + ".Dangle", prefs + ".Folder"};
+    left.sort();
+    expectedLeft.sort();
+    EXPECT_EQ(left, expectedLeft);
+    for (const QString& name : others)
+        EXPECT_EQ(fileBytes(dir.filePath(name)), name.toUtf8()) << name.toStdString();
+    EXPECT_EQ(fileBytes(usersFile), "kept");
+    EXPECT_EQ(fileBytes(dir.filePath(prefs + ".Folder/inside")), "kept");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(ovPrefsLayer::removeInterruptedSaves().isEmpty()) << "nothing more to remove";
+}
