@@ -66,6 +66,11 @@ TEST(DesktopFiles, TheInstalledTreeIsCompleteAndValid) {
     ASSERT_EQ(code, 0) << output.toStdString();
 
     const QDir root(prefix.path());
+    // The installed program goes without the debug information the build tree's copy has.
+    output = run("readelf", {"--section-headers", "--wide", root.filePath("bin/orvella")}, &code);
+    ASSERT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(".text"));
+    EXPECT_FALSE(output.contains(".debug_")) << output.toStdString();
     const QString entry = root.filePath("share/applications/org.orvella.Orvella.desktop");
     const QString metainfo = root.filePath("share/metainfo/org.orvella.Orvella.metainfo.xml");
     for (const QString& file : {root.filePath("bin/orvella"), entry, metainfo,
