@@ -1,6 +1,7 @@
 // The desktop entry and the MIME type installed with the program, checked by the desktop's
 // own validators.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -66,6 +67,11 @@ TEST(DesktopFiles, TheInstalledTreeIsCompleteAndValid) {
     ASSERT_EQ(code, 0) << output.toStdString();
 
     const QDir root(prefix.path());
+    // The installed program goes without the debug information the build tree's copy has.
+    output = run("readelf", {"--section-headers", "--wide", root.filePath("bin/orvella")}, &code);
+    ASSERT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(".text"));
+    EXPECT_FALSE(output.contains(".debug_")) << output.toStdString();
     const QString entry = root.filePath("share/applications/org.orvella.Orvella.desktop");
     const QString metainfo = root.filePath("share/metainfo/org.orvella.Orvella.metainfo.xml");
     for (const QString& file : {root.filePath("bin/orvella"), entry, metainfo,
@@ -102,6 +108,63 @@ TEST(DesktopFiles, TheInstalledTreeIsCompleteAndValid) {
     for (const char* ext : {"*.cho", "*.crd", "*.chopro", "*.chordpro", "*.pro"})
         EXPECT_TRUE(known.contains(QStringLiteral("text/x-chordpro:") + ext)) << ext;
     EXPECT_TRUE(known.contains("application/x-orvella-progression:*.ovprog"));
+}
+
+// Every file and folder under `root`, relative to it, in order.
+QStringList entriesUnder(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(root).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// What scripts/install puts in place, installed twice over, scripts/uninstall takes away again,
+// with the caches the install refreshed and the folders it made, but nothing that was there before.
+TEST(DesktopFiles, UninstallTakesAwayExactlyWhatTheInstallPutInPlace) {
+    const QString scripts = QStringLiteral(ORVELLA_SOURCE_DIR "/scripts/");
+    const struct {
+        const char* name;
+        QStringList before; // folders end in "/"
+    } cases[] = {
+        {"a prefix the install makes", {}},
+        {"a prefix with folders and files of its own",
+         {"bin/", "share/icons/hicolor/", "share/applications/notes.txt", "share/mime/packages/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir top;
+        const QString prefix = top.filePath("prefix");
+        for (const QString& entry : c.before) {
+            const QString path = prefix + '/' + entry;
+            if (entry.endsWith('/')) {
+                ASSERT_TRUE(QDir().mkpath(path));
+            } else {
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        }
+        const QStringList kept = entriesUnder(prefix);
+        int code = 0;
+        for (int i = 0; i < 2; ++i) {
+            const QString output =
+                run(scripts + "install-tree", {ORVELLA_BINARY_DIR, prefix}, &code);
+            ASSERT_EQ(code, 0) << output.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(prefix + "/bin/orvella").isExecutable());
+        EXPECT_TRUE(QFileInfo(prefix + "/share/orvella/install_manifest.txt").isFile());
+        const QString output = run(scripts + "uninstall", {prefix}, &code);
+        ASSERT_EQ(code, 0) << output.toStdString();
+        if (c.before.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(prefix)) << entriesUnder(prefix).join(' ').toStdString();
+        else
+            EXPECT_EQ(entriesUnder(prefix), kept);
+        EXPECT_NE(run(scripts + "uninstall", {prefix}, &code), QString());
+        EXPECT_EQ(code, 1) << "a second uninstall finds nothing to remove";
+    }
 }
 
 } // namespace

@@ -34,8 +34,10 @@ inline QString midoMissing() {
     return error.isEmpty() ? QString() : QStringLiteral("python3-mido is not installed");
 }
 
-inline QString sharedDir() {
-    return QStringLiteral(ORVELLA_SOURCE_DIR "/../shared");
+// The MusicXML 1.1 DTD that exported scores are validated against, kept in the test data with
+// the files it includes.
+inline QString partwiseDtd() {
+    return QStringLiteral(ORVELLA_TEST_DATA "/musicxml-1.1/partwise.dtd");
 }
 
 } // namespace PeerTools

@@ -164,7 +164,8 @@ TEST_F(ChordProImport, DamagedBytesNeverSpoilThePreferencesOrAScore) {
         {"non-characters are dropped", "{title:X\xef\xbf\xbeY\xef\xbf\xbfZ}[G]", "XYZ"},
         {"random binary junk", QByteArray("{title:Junk}") + junk, "Junk"},
     };
-    const QString dtd = PeerTools::sharedDir() + QStringLiteral("/musicxml-1.1/partwise.dtd");
+    const QString dtd = PeerTools::partwiseDtd();
+    ASSERT_TRUE(QFileInfo::exists(dtd)) << dtd.toStdString() << " is missing";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Progressions.clear();
@@ -180,14 +181,12 @@ TEST_F(ChordProImport, DamagedBytesNeverSpoilThePreferencesOrAScore) {
         ASSERT_EQ(Progressions.size(), 1);
         EXPECT_EQ(Progressions[0]->getTitle(), r.title);
         EXPECT_TRUE(messages.isEmpty());
-        if (QFileInfo::exists(dtd)) {
-            QString error;
-            int exitCode = -1;
-            PeerTools::run(QStringLiteral("xmllint"),
-                           {"--noout", "--nonet", "--dtdvalid", dtd, path("score.xml")}, &error,
-                           &exitCode);
-            EXPECT_EQ(exitCode, 0) << error.toStdString();
-        }
+        QString error;
+        int exitCode = -1;
+        PeerTools::run(QStringLiteral("xmllint"),
+                       {"--noout", "--nonet", "--dtdvalid", dtd, path("score.xml")}, &error,
+                       &exitCode);
+        EXPECT_EQ(exitCode, 0) << error.toStdString();
     }
 }
 

@@ -203,9 +203,8 @@ TEST(MusicXMLExport, ExactText) {
 }
 
 TEST(MusicXMLExport, ValidatesAgainstThePartwiseDTD) {
-    const QString dtd = PeerTools::sharedDir() + QStringLiteral("/musicxml-1.1/partwise.dtd");
-    if (!QFileInfo::exists(dtd))
-        GTEST_SKIP() << "../shared/musicxml-1.1 is absent; cannot validate";
+    const QString dtd = PeerTools::partwiseDtd();
+    ASSERT_TRUE(QFileInfo::exists(dtd)) << dtd.toStdString() << " is missing";
     QTemporaryDir dir;
     const ovProgression cases[] = {
         progression({chord(1, "Major", 4), chord(2, "Minor 7", 1), chord(7, "dim 7", 2),

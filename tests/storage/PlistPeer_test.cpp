@@ -22,7 +22,7 @@ namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kScript = QStringLiteral(ORVELLA_TEST_DATA "/storage/plist_peer.py");
-const QString kDtd = QStringLiteral(ORVELLA_SOURCE_DIR "/../shared/plist/plist-1.0.dtd");
+const QString kDtd = QStringLiteral(ORVELLA_TEST_DATA "/plist/plist-1.0.dtd");
 
 // The values of a tree in the form the peer script prints.
 QJsonValue values(const plst_PropertyCore* node) {
@@ -199,8 +199,7 @@ TEST_F(PlistPeer, WeReadWhatPlistlibWrites) {
 }
 
 TEST_F(PlistPeer, XmllintFindsOurTextValid) {
-    if (!QFileInfo::exists(kDtd))
-        GTEST_SKIP() << "../shared/plist/plist-1.0.dtd is not next to the checkout";
+    ASSERT_TRUE(QFileInfo::exists(kDtd)) << kDtd.toStdString() << " is missing";
     for (const Sample& sample : kSamples) {
         plst_PropertyList list;
         sample.fill(list);

@@ -97,10 +97,8 @@ TEST_F(MusicXml, AccidentalsAndTheOctaveOfTheWrittenLetter) {
 
 // Wrapped in a minimal score, the notes are valid MusicXML 1.1 by its own DTD.
 TEST_F(MusicXml, FragmentsAreValidInsideAPartwiseScore) {
-    const QString dtd = QStringLiteral(ORVELLA_SOURCE_DIR "/../shared/musicxml-1.1/partwise.dtd");
-    if (!QFile::exists(dtd))
-        GTEST_SKIP() << "the MusicXML DTDs are not next to the checkout (" << dtd.toStdString()
-                     << ")";
+    const QString dtd = QStringLiteral(ORVELLA_TEST_DATA "/musicxml-1.1/partwise.dtd");
+    ASSERT_TRUE(QFile::exists(dtd)) << dtd.toStdString() << " is missing";
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty())
         GTEST_SKIP() << "xmllint is not installed";
