@@ -44,13 +44,12 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Runs when the keyboard has painted for the first time after being armed.
+// Notes when the keyboard has painted for the first time after being armed.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
     bool painted = false;
     long long paintedAt = 0;
-    std::function<void()> onFirstPaint;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -63,8 +62,6 @@ protected:
                 [this] {
                     painted = true;
                     paintedAt = monotonicNs();
-                    if (onFirstPaint)
-                        onFirstPaint();
                 },
                 Qt::QueuedConnection);
         }
