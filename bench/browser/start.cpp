@@ -397,8 +397,8 @@ int main(int argc, char** argv) {
                 runs, failed ? " (some runs failed: see above)" : "");
     for (const Program& p : programs) {
         const std::vector<double>& v = content[&p];
-        std::printf("  %-48s %7.1f ms  (runs %.1f to %.1f ms; first paint %.1f ms)\n", p.name,
-                    median(v), v.empty() ? 0 : *std::min_element(v.begin(), v.end()),
+        std::printf("  %-48s %7.1f ms  (runs %.1f to %.1f ms; median first paint %.1f ms)\n",
+                    p.name, median(v), v.empty() ? 0 : *std::min_element(v.begin(), v.end()),
                     v.empty() ? 0 : *std::max_element(v.begin(), v.end()), median(firstPaint[&p]));
     }
     std::printf("  orvella's paints before the one with its content: %d in the median run\n",

@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
         peer.waitForFinished(5000);
     }
     std::printf("resident memory after start and one chord (platform %s, medians of %d runs):\n"
-                "  orvella %.1f MiB, minimal Qt program %.1f MiB, ratio %.2f (target: at most "
-                "64 MiB)\n",
+                "  orvella %.1f MiB, minimal Qt program %.1f MiB, ratio of medians %.2f (target: "
+                "at most 64 MiB)\n",
                 qgetenv("QT_QPA_PLATFORM").constData(), runs, median(programMiB), median(peerMiB),
                 median(programMiB) / median(peerMiB));
     std::fflush(stdout);

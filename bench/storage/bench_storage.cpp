@@ -28,10 +28,6 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double best(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
 // Loads and saves the file once per line it reads, printing both times. The previous round's
 // data is let go inside the timed load, as our store lets go of its previous document.
 const char* const kPython = R"(
@@ -128,14 +124,12 @@ int main(int argc, char** argv) {
     std::printf("file: %.1f MiB, %d progressions of 16 chords, medians of %d rounds taken in "
                 "turn\n",
                 size / 1048576.0, kProgressions, kRounds);
-    std::printf("load: ours %.1f ms, plistlib %.1f ms, ratio ours/plistlib %.3f (target <= %.1f); "
-                "best rounds %.1f / %.1f ms, ratio %.3f\n",
-                ourLoad * 1e3, peerLoad * 1e3, ourLoad / peerLoad, kGoal, best(loads) * 1e3,
-                best(peerLoads) * 1e3, best(loads) / best(peerLoads));
-    std::printf("save: ours %.1f ms, plistlib %.1f ms, ratio ours/plistlib %.3f (target <= %.1f); "
-                "best rounds %.1f / %.1f ms, ratio %.3f\n",
-                ourSave * 1e3, peerSave * 1e3, ourSave / peerSave, kGoal, best(saves) * 1e3,
-                best(peerSaves) * 1e3, best(saves) / best(peerSaves));
+    std::printf("load: median ours %.1f ms, plistlib %.1f ms, ratio of medians ours/plistlib "
+                "%.3f (target <= %.1f)\n",
+                ourLoad * 1e3, peerLoad * 1e3, ourLoad / peerLoad, kGoal);
+    std::printf("save: median ours %.1f ms, plistlib %.1f ms, ratio of medians ours/plistlib "
+                "%.3f (target <= %.1f)\n",
+                ourSave * 1e3, peerSave * 1e3, ourSave / peerSave, kGoal);
     std::printf("one search of the whole tree takes %.2f ms%s\n", searchTime * 1e3,
                 found ? " (and found a stranger!)" : "");
     const bool met = ourLoad <= kGoal * peerLoad && ourSave <= kGoal * peerSave;
