@@ -10,11 +10,9 @@
 // marks a paint that showed the settled picture, "?" one whose picture a later paint overtook.
 #include "ovPrefKeys.h"
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fcntl.h>
@@ -190,8 +188,10 @@ public:
             if (!e)
                 continue;
             const long long at = nowNs();
-            if (handle(e) && shoot(at))
+            if (handle(e)) {
+                shoot(at);
                 lastPaint = at;
+            }
             free(e);
         }
         if (start.failure.empty()) {
@@ -208,11 +208,10 @@ public:
             }
             if (std::getenv("BENCH_START_DETAIL")) {
                 std::fprintf(stderr, "%s:", program.name);
-                for (const Shot& s : shots)
-                    std::fprintf(stderr, " %.1f%s", (s.at - t0) / 1e6,
-                                 s.hash == settled ? "="
-                                 : s.hash          ? ""
-                                                   : "?");
+                for (const Shot& s : shots) {
+                    const char* mark = s.hash == settled ? "=" : s.hash == 0 ? "?" : "";
+                    std::fprintf(stderr, " %.1f%s", (s.at - t0) / 1e6, mark);
+                }
                 std::fprintf(stderr, "\n");
             }
         }
@@ -263,8 +262,8 @@ private:
         return report->drawable == target;
     }
 
-    // Takes the picture that a paint of the browser's window left; true when one was taken.
-    bool shoot(long long at) {
+    // Takes the picture that a paint of the browser's window left.
+    void shoot(long long at) {
         const unsigned long long hash = picture(target);
         // A later paint reported before the picture was taken may be in it: that paint's own
         // picture stands for it, and this one is not known.
@@ -277,7 +276,6 @@ private:
             pending.push_back(e);
         }
         shots.push_back({at, later ? 0 : hash});
-        return true;
     }
 
     std::string title(xcb_window_t w) {
