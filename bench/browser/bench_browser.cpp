@@ -1,19 +1,15 @@
-// The chord browser's start and chord-change times.
+// The chord browser's chord-change times, built inside this program; the program's own start
+// is measured from outside by bench_browser_start.
 //
-//   bench_browser [runs]       starts this program as a browser and the peer program `runs`
-//                              times each, alternating, and prints launch-to-painted medians
-//                              and their ratio; then measures chord changes in one browser
-//   bench_browser --browser    (child) opens the chord browser, prints when it has painted
-//   bench_browser --latency N  (child) N chord changes by key and by the type menu, each timed
-//                              from the key to the keyboard repainted and the notes started
-//   bench_browser --pieces     where the browser's start goes, piece by piece
+//   bench_browser [N]          N chord changes by key and by the type menu, each timed from the
+//                              key to the keyboard repainted and the notes started
+//   bench_browser --pieces     where the browser's start goes, piece by piece, inside this
+//                              program (not the program's start: no preferences, bus or menus)
 //   bench_browser --shots DIR  screenshots of the browser in its sizes, inverted, with the
 //                              information palette, and a page of drawn chord pictures
-#include "ApplicationStyle.h"
 #include "ChordBrowser.h"
 #include "MainWindow.h"
 #include "PlasticButtonClass.h"
-#include "StartupWarmUp.h"
 #include "bqSpiffyPopup.h"
 #include "infoWin.h"
 #include "ovChordTypeMenu.h"
@@ -29,11 +25,9 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -50,13 +44,12 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Runs when the keyboard has painted for the first time after being armed.
+// Notes when the keyboard has painted for the first time after being armed.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
     bool painted = false;
     long long paintedAt = 0;
-    std::function<void()> onFirstPaint;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -69,8 +62,6 @@ protected:
                 [this] {
                     painted = true;
                     paintedAt = monotonicNs();
-                    if (onFirstPaint)
-                        onFirstPaint();
                 },
                 Qt::QueuedConnection);
         }
@@ -91,22 +82,6 @@ public:
         ovNotePlayer::PlayNote(note, velocity);
     }
 };
-
-int runBrowser() {
-    const bool phases = qEnvironmentVariableIsSet("BENCH_PHASES");
-    const long long t0 = monotonicNs();
-    ChordBrowser::install();
-    MainWindow* w = MainWindow::instance();
-    if (phases)
-        std::fprintf(stderr, "window made and opened: %.1f ms\n", (monotonicNs() - t0) / 1e6);
-    PaintWatch watch(w->kk());
-    watch.onFirstPaint = [&watch] {
-        std::printf("painted %lld\n", watch.paintedAt);
-        std::fflush(stdout);
-        std::_Exit(0); // what the OS gives back at exit is not start-up
-    };
-    return QApplication::exec();
-}
 
 int runLatency(int n) {
     TimedPlayer* timed = nullptr;
@@ -262,92 +237,14 @@ int runPieces() {
     std::_Exit(0);
 }
 
-// A child's clock reading printed after the word, in ms since t0; -1 when it printed none.
-double stampAfter(const QString& out, const QString& word, long long t0) {
-    const int at = out.indexOf(word + QLatin1Char(' '));
-    if (at < 0)
-        return -1;
-    const long long ns =
-        out.mid(at + word.size() + 1).section(QLatin1Char('\n'), 0, 0).trimmed().toLongLong();
-    return (ns - t0) / 1e6;
-}
-
-// Launch to painted; *made gets launch to the application object made.
-double launch(const QString& program, const QStringList& args, double* made = nullptr) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const long long t0 = monotonicNs();
-    p.start(program, args);
-    p.waitForFinished(60000);
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    if (made)
-        *made = stampAfter(out, QStringLiteral("application"), t0);
-    return stampAfter(out, QStringLiteral("painted"), t0);
-}
-
-int runCompare(int runs) {
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString peer =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_browser_peer");
-    const QString peerSynth = peer + QStringLiteral("_synth");
-    std::vector<double> browser, minimal, minimalSynth, browserMade, minimalMade;
-    // One run of each first, not counted: it warms the file cache for all alike.
-    launch(self, {QStringLiteral("--browser")});
-    launch(peer, {});
-    launch(peerSynth, {});
-    for (int i = 0; i < runs; ++i) {
-        double made = -1;
-        minimal.push_back(launch(peer, {}, &made));
-        minimalMade.push_back(made);
-        browser.push_back(launch(self, {QStringLiteral("--browser")}, &made));
-        browserMade.push_back(made);
-        minimalSynth.push_back(launch(peerSynth, {}));
-    }
-    const double b = median(browser), m = median(minimal), ms = median(minimalSynth);
-    std::printf("launch to painted, median of %d runs on %s:\n", runs,
-                qPrintable(QGuiApplication::platformName()));
-    std::printf("  minimal Qt widgets program:                   %.1f ms\n", m);
-    std::printf("  the same, linked with the synthesizer library: %.1f ms\n", ms);
-    std::printf("  chord browser:                                %.1f ms\n", b);
-    std::printf("  ratio %.2f (at most 1.50 asked); %.2f against the peer that loads the same "
-                "synthesizer library\n",
-                b / m, b / ms);
-    // Where the difference lies: up to the application object (loading, connecting to the
-    // display) or in the window itself.
-    const double bm = median(browserMade), mm = median(minimalMade);
-    std::printf("  to the application object: %.1f ms and %.1f ms; from it to painted: %.1f ms "
-                "and %.1f ms (minimal program, chord browser)\n",
-                mm, bm, m - mm, b - bm);
-    std::fflush(stdout);
-    QProcess latency;
-    latency.setProcessChannelMode(QProcess::ForwardedChannels);
-    latency.start(self, {QStringLiteral("--latency"), QStringLiteral("60")});
-    latency.waitForFinished(120000);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--exit") == 0)
-        return 0; // how long loading the program and its libraries takes
-    // The browser starts as the program does.
-    if (argc > 1 && std::strcmp(argv[1], "--browser") == 0)
-        StartupWarmUp::begin();
     QApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--browser") == 0) {
-        std::printf("application %lld\n", monotonicNs());
-        StartupWarmUp::applicationMade();
-        ApplicationStyle::install();
-    }
     const QStringList args = QCoreApplication::arguments();
-    if (args.value(1) == QLatin1String("--browser"))
-        return runBrowser();
-    if (args.value(1) == QLatin1String("--latency"))
-        return runLatency(std::max(2, args.value(2).toInt()));
     if (args.value(1) == QLatin1String("--pieces"))
         return runPieces();
     if (args.value(1) == QLatin1String("--shots"))
         return runShots(args.value(2, QStringLiteral("shots")));
-    return runCompare(std::max(1, args.value(1, QStringLiteral("9")).toInt()));
+    return runLatency(std::max(2, args.value(1, QStringLiteral("60")).toInt()));
 }

@@ -110,9 +110,9 @@ int runViews() {
             bareOpen.push_back(msSince(t0));
         }
     }
-    std::printf("open, 1000 progressions of 16 chords: editor %.2f ms, bare Qt lists %.2f ms, "
-                "difference %.2f ms (limit 16), ratio %.2f\n",
-                median(editorOpen), median(bareOpen), median(editorOpen) - median(bareOpen),
+    std::printf("open, 1000 progressions of 16 chords, medians of %d: editor %.2f ms, bare Qt "
+                "lists %.2f ms, difference %.2f ms (limit 16), ratio of medians %.2f\n",
+                runs, median(editorOpen), median(bareOpen), median(editorOpen) - median(bareOpen),
                 median(editorOpen) / median(bareOpen));
 
     for (const int chords : {16, 64, 256}) {
@@ -135,8 +135,9 @@ int runViews() {
             paintNow(&bare.window);
             bareSwitch.push_back(msSince(t0));
         }
-        std::printf("switch, %3d chords shown: editor %.2f ms, bare Qt table %.2f ms, difference "
-                    "%.2f ms (limit 16), ratio %.2f, editor per row %.3f ms\n",
+        std::printf("switch, %3d chords shown, medians of 40: editor %.2f ms, bare Qt table "
+                    "%.2f ms, difference %.2f ms (limit 16), ratio of medians %.2f, editor per "
+                    "row %.3f ms\n",
                     chords, median(editorSwitch), median(bareSwitch),
                     median(editorSwitch) - median(bareSwitch),
                     median(editorSwitch) / median(bareSwitch), median(editorSwitch) / chords);

@@ -2,10 +2,7 @@
 // widgets program's, in one run; then the start (launch until it answers on the bus) and the
 // quit-save (SIGTERM until it has ended) with 10,000 stored progressions of 16 chords.
 // usage: bench_memory BUILD_DIR [runs]   (on a session bus of its own: see run.sh)
-#include "ovProgression.h"
-#include "ovProgressionManager.h"
-#include "plst_ArrayProperty.h"
-#include "plst_PropertyList.h"
+#include "StoredProgressions.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -99,32 +96,6 @@ struct Run {
     }
 };
 
-QByteArray prefsWithProgressions(int count) {
-    QFile example(
-        QStringLiteral(ORVELLA_SOURCE_DIR "/resources/examples/Jazz ii-V-I in Bb.ovprog"));
-    example.open(QIODevice::ReadOnly);
-    const ovProgressionPtr p = ovProgressionManager::nativeProgression(example.readAll());
-    // Sixteen chords each: the example's chords over again.
-    const std::shared_ptr<plst_DictProperty> dict = p->toDict();
-    const auto chords =
-        std::dynamic_pointer_cast<plst_ArrayProperty>(dict->GetItem(QStringLiteral("chords")));
-    while (chords && chords->Count() < 16) {
-        // Fresh nodes: an array takes a node only once.
-        const auto more = std::dynamic_pointer_cast<plst_ArrayProperty>(
-            p->toDict()->GetItem(QStringLiteral("chords")));
-        for (int i = 1; more && i <= more->Count() && chords->Count() < 16; ++i)
-            chords->Append(more->GetItem(i));
-    }
-    const ovProgression sixteen(dict);
-    auto list = std::make_shared<plst_ArrayProperty>();
-    for (int i = 0; i < count; ++i)
-        list->Append(plst_Node(sixteen.toDict()));
-    plst_PropertyList prefs;
-    prefs.Add(QStringLiteral("firstRun"), false);
-    prefs.Add(QStringLiteral("progressions"), plst_Node(list));
-    return prefs.GetXMLUtf8();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,7 +117,7 @@ int main(int argc, char** argv) {
     }
 
     // 1. Memory after starting and playing one chord.
-    const QByteArray laterStart = prefsWithProgressions(0);
+    const QByteArray laterStart = benchData::prefsWithProgressions(0);
     std::vector<double> programMiB, peerMiB;
     for (int i = 0; i < runs; ++i) {
         Run run(laterStart);
@@ -167,14 +138,14 @@ int main(int argc, char** argv) {
         peer.waitForFinished(5000);
     }
     std::printf("resident memory after start and one chord (platform %s, medians of %d runs):\n"
-                "  orvella %.1f MiB, minimal Qt program %.1f MiB, ratio %.2f (target: at most "
-                "64 MiB)\n",
+                "  orvella %.1f MiB, minimal Qt program %.1f MiB, ratio of medians %.2f (target: "
+                "at most 64 MiB)\n",
                 qgetenv("QT_QPA_PLATFORM").constData(), runs, median(programMiB), median(peerMiB),
                 median(programMiB) / median(peerMiB));
     std::fflush(stdout);
 
     // 2. Start and quit-save with 10,000 stored progressions.
-    const QByteArray many = prefsWithProgressions(10000);
+    const QByteArray many = benchData::prefsWithProgressions(10000);
     std::vector<double> start, quit, emptyStart;
     for (int i = 0; i < runs; ++i) {
         {

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
             drain(renderRaw, rawVoices);
         });
     std::printf("playChord (4 tones) to every note on: median %.2f us, p99 %.2f us;"
-                " FluidSynth noteon x4: median %.2f us, p99 %.2f us; ratio %.2f%s\n",
+                " FluidSynth noteon x4: median %.2f us, p99 %.2f us; ratio of medians %.2f%s\n",
                 ours.median, ours.p99, peer.median, peer.p99, ours.median / peer.median,
                 notesMissing ? " (SOME NOTES MISSING)" : "");
 
@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
     const Stats rawRender = measure(
         4000, [&] { renderRaw(left.data(), right.data()); }, [] {});
     std::printf("render one period (%d frames, %.2f ms) at 10 notes (%d voices): median %.1f us ="
-                " %.2f%% of the period, p99 %.2f%%; FluidSynth directly %.1f us; ratio %.2f\n",
+                " %.2f%% of the period, p99 %.2f%%; FluidSynth directly median %.1f us; ratio of"
+                " medians %.2f\n",
                 period, periodUs / 1000, voices, oursRender.median,
                 100 * oursRender.median / periodUs, 100 * oursRender.p99 / periodUs,
                 rawRender.median, oursRender.median / rawRender.median);

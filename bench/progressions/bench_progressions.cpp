@@ -1,5 +1,6 @@
 // Exports of long progressions (MIDI, MusicXML) and the ChordPro import at 1,000 and 10,000
-// chords: the time must grow linearly. mido writes the same MIDI file for comparison.
+// chords: the time must grow linearly. mido writes the same MIDI file for comparison. Every time
+// is the median of a few runs.
 #include "MessageHook.h"
 #include "ovPrefsLayer.h"
 #include "ovProgressionManager.h"
@@ -67,8 +68,8 @@ void write(const QString& path, const QByteArray& bytes) {
 
 void report(const char* name, const std::function<double(int)>& timeFor) {
     const double small = timeFor(1000), large = timeFor(10000);
-    std::printf("%-34s 1,000: %9.3f ms   10,000: %9.3f ms   ratio %.2f (linear: 10)\n", name,
-                small * 1e3, large * 1e3, large / small);
+    std::printf("%-34s 1,000: %9.3f ms   10,000: %9.3f ms   ratio of medians %.2f (linear: 10)\n",
+                name, small * 1e3, large * 1e3, large / small);
 }
 
 } // namespace
@@ -122,7 +123,9 @@ int main(int argc, char** argv) {
     a.open(QIODevice::ReadOnly);
     b.open(QIODevice::ReadOnly);
     const bool same = a.readAll() == b.readAll();
-    std::printf("MIDI file of %d chords: ours %.3f ms, mido %.3f ms, mido/ours %.1f; files %s\n",
-                chords, ours * 1e3, mido * 1e3, mido / ours, same ? "identical" : "differ");
+    std::printf("MIDI file of %d chords, medians of %d: ours %.3f ms, mido %.3f ms, ratio of "
+                "medians mido/ours %.1f; files %s\n",
+                chords, kRounds, ours * 1e3, mido * 1e3, mido / ours,
+                same ? "identical" : "differ");
     return 0;
 }

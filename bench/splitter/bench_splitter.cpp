@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
                 o.median, o.p95);
     std::printf("QSplitter peer, 20 controls:       median %.3f ms  p95 %.3f ms per move\n",
                 p.median, p.p95);
-    std::printf("ratio SmartSplitter / peer (median): %.2f\n",
+    std::printf("ratio of medians, SmartSplitter / peer: %.2f\n",
                 p.median > 0 ? s.median / p.median : 0.0);
     std::printf("within one frame (16 ms): %s\n", s.median <= 16.0 ? "yes" : "no");
     return 0;

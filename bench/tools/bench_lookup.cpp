@@ -1,8 +1,9 @@
 // The reverse lookup over every non-empty set of pitch classes (4,095 sets), against tonal's
 // Chord.detect on the same sets in the same run. Ours is measured three ways: the index lookup
 // that turns a signature into chords and row names; the same from marked keys (the keyboard's
-// own signature); and the window's whole performLookup, which also refills the result list. Prints
-// the best of several runs, the readings each finds and the ratios.
+// own signature); and the window's whole performLookup, which also refills the result list. Ours
+// and tonal take turns run by run; prints the medians, the readings each finds and the ratios of
+// the medians.
 //   usage: bench_lookup DETECT_SCRIPT [runs]
 #include "ChordSignatureIndex.h"
 #include "ResultListBox.h"
@@ -32,16 +33,16 @@ QString signatureOf(int mask) {
     return keys.join(QLatin1Char('|'));
 }
 
-// Best of runs, in microseconds.
-double best(int runs, const std::function<void()>& body) {
-    double fastest = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        const auto t0 = Clock::now();
-        body();
-        fastest =
-            std::min(fastest, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-    }
-    return fastest;
+// One run, in microseconds.
+double timed(const std::function<void()>& body) {
+    const auto t0 = Clock::now();
+    body();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     ChordSignatureIndex::current();
     long indexReadings = 0;
     int indexSets = 0;
-    const double indexUs = best(runs, [&] {
+    const auto indexRun = [&] {
         indexReadings = 0;
         indexSets = 0;
         for (const QString& sig : signatures) {
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
             indexReadings += long(results.size());
             indexSets += results.empty() ? 0 : 1;
         }
-    });
+    };
 
     reverseLookup* window = reverseLookup::instance();
     ovKeyboardCanvas* board = window->chooseyBoard();
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
 
     // The same from marked keys: the keyboard's signature, then the index.
     long keyedReadings = 0;
-    const double keyedUs = best(runs, [&] {
+    const auto keyedRun = [&] {
         keyedReadings = 0;
         for (int mask = 1; mask < 4096; ++mask) {
             markKeys(mask);
@@ -101,21 +102,52 @@ int main(int argc, char** argv) {
             }
             keyedReadings += long(results.size());
         }
-    });
+    };
 
     // The window: marked keys in, result list out.
     long windowReadings = 0;
-    const double windowUs = best(runs, [&] {
+    const auto windowRun = [&] {
         windowReadings = 0;
         for (int mask = 1; mask < 4096; ++mask) {
             markKeys(mask);
             window->performLookup();
             windowReadings += window->resultlist()->count();
         }
-    });
+    };
 
-    std::printf("reverse lookup over %zu pitch-class sets (best of %d runs)\n", signatures.size(),
-                runs);
+    // tonal runs once over every set for each line it reads, so that the two take turns.
+    QProcess node;
+    if (!script.isEmpty()) {
+        node.start(QStringLiteral("node"), {script});
+        if (!node.waitForStarted()) {
+            std::printf("  tonal: node did not start\n");
+            return 1;
+        }
+    }
+    std::vector<double> index, keyed, windowed, peer;
+    QJsonObject peerRun;
+    for (int r = 0; r < runs; ++r) {
+        index.push_back(timed(indexRun));
+        keyed.push_back(timed(keyedRun));
+        windowed.push_back(timed(windowRun));
+        if (script.isEmpty())
+            continue;
+        node.write("run\n");
+        while (!node.canReadLine())
+            if (!node.waitForReadyRead(300000)) {
+                std::printf("  tonal: node did not run (%s)\n",
+                            node.readAllStandardError().trimmed().constData());
+                return 1;
+            }
+        peerRun = QJsonDocument::fromJson(node.readLine()).object();
+        peer.push_back(peerRun.value(QStringLiteral("us")).toDouble());
+    }
+    node.closeWriteChannel();
+    node.waitForFinished();
+    const double indexUs = median(index), keyedUs = median(keyed), windowUs = median(windowed);
+
+    std::printf("reverse lookup over %zu pitch-class sets (medians of %d runs%s)\n",
+                signatures.size(), runs, script.isEmpty() ? "" : ", ours and tonal in turn");
     std::printf("  ours, index lookup:      %9.0f us  %5.2f us/set  %ld readings in %d sets\n",
                 indexUs, indexUs / double(signatures.size()), indexReadings, indexSets);
     std::printf("  ours, from marked keys:  %9.0f us  %5.2f us/set  %ld readings\n", keyedUs,
@@ -127,21 +159,13 @@ int main(int argc, char** argv) {
         std::printf("  tonal: no detect script given\n");
         return 0;
     }
-    QProcess node;
-    node.start(QStringLiteral("node"), {script, QString::number(runs)});
-    if (!node.waitForFinished(300000) || node.exitCode() != 0) {
-        std::printf("  tonal: node did not run (%s)\n",
-                    node.readAllStandardError().trimmed().constData());
-        return 1;
-    }
-    const QJsonObject peer = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
-    const double peerUs = peer.value(QStringLiteral("us")).toDouble();
+    const double peerUs = median(peer);
     std::printf("  tonal Chord.detect:      %9.0f us  %5.2f us/set  %d readings in %d sets\n",
                 peerUs, peerUs / double(signatures.size()),
-                peer.value(QStringLiteral("readings")).toInt(),
-                peer.value(QStringLiteral("withReadings")).toInt());
-    std::printf("  ratio tonal / ours: index %.1fx, from marked keys %.1fx, window with its list "
-                "%.1fx (target: at least 50x)\n",
+                peerRun.value(QStringLiteral("readings")).toInt(),
+                peerRun.value(QStringLiteral("withReadings")).toInt());
+    std::printf("  ratio of medians tonal / ours: index %.1fx, from marked keys %.1fx, window with "
+                "its list %.1fx (target: at least 50x)\n",
                 peerUs / indexUs, peerUs / keyedUs, peerUs / windowUs);
     window->close();
     return 0;

@@ -2,8 +2,9 @@
 // thread at 120 bpm against a precise Qt timer on the event loop (the usual way to click) at
 // the same tempo, both running at once into one synthesizer that renders like a sound card.
 // Prints, for each, the standard deviation and the worst deviation of the clicks from their
-// beats (start + n × 500 ms) and of the intervals from 500 ms, and the click thread's CPU time
-// as a share of one core. Then a shorter run with the event loop kept busy, as by redrawing.
+// beats (start + n × 500 ms) and of the intervals from 500 ms, the ratio of the median interval
+// deviations, and the click thread's CPU time as a share of one core. Then a shorter run with the
+// event loop kept busy, as by redrawing.
 //   usage: bench_metronome [clicks]
 #include "Catalogue.h"
 #include "MetroTick.h"
@@ -51,6 +52,15 @@ Stats stats(const std::vector<double>& deviations) {
         worst = std::max(worst, std::abs(d));
     }
     return {std::sqrt(var / double(deviations.size())), worst};
+}
+
+// The median of how far the intervals between clicks are from 500 ms, in microseconds.
+double medianIntervalDeviation(const std::vector<double>& times) {
+    std::vector<double> d;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        d.push_back(std::abs(times[i] - times[i - 1] - kPeriodUs));
+    std::sort(d.begin(), d.end());
+    return d.empty() ? 0 : d[d.size() / 2];
 }
 
 void report(const char* name, const std::vector<double>& times) {
@@ -133,12 +143,10 @@ void measure(Synthesizer& synth, int clicks, int busyMs) {
     const double wall = ours.back() - ours.front();
     std::printf("  click thread CPU: %.3f ms over %.1f s = %.4f %% of one core (target < 1 %%)\n",
                 (cpuLast - cpuFirst) / 1000, wall / 1e6, 100.0 * (cpuLast - cpuFirst) / wall);
-    std::vector<double> a, b;
-    for (std::size_t i = 1; i < ours.size(); ++i)
-        a.push_back(ours[i] - ours[i - 1] - kPeriodUs);
-    for (std::size_t i = 1; i < peer.size(); ++i)
-        b.push_back(peer[i] - peer[i - 1] - kPeriodUs);
-    std::printf("  ratio of interval jitter (sd), peer / ours: %.1fx\n", stats(b).sd / stats(a).sd);
+    const double a = medianIntervalDeviation(ours), b = medianIntervalDeviation(peer);
+    std::printf("  median interval deviation: ours %.3f ms, peer %.3f ms; ratio of medians, peer "
+                "/ ours: %.1fx\n",
+                a / 1000, b / 1000, a > 0 ? b / a : 0.0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 """Writes with mido the same block-chord MIDI file the program exports, for the benchmark.
 
 Usage: write_midi.py OUT CHORDS REPEAT. Writes a progression of CHORDS C major chords of one
-beat at tempo 120, REPEAT times, and prints the seconds per write.
+beat at tempo 120, REPEAT times, and prints the median seconds of one write.
 """
 import sys
 import time
@@ -27,7 +27,9 @@ def write():
     midi.save(out)
 
 
-start = time.perf_counter()
+times = []
 for _ in range(repeat):
+    start = time.perf_counter()
     write()
-print((time.perf_counter() - start) / repeat)
+    times.append(time.perf_counter() - start)
+print(sorted(times)[len(times) // 2])
