@@ -17,8 +17,9 @@ import numpy as np
 
 RATE = 48000
 BLOCK = 24  # 0.5 ms: the coarse envelope the onset search runs on
-LOOKBACK_BLOCKS = 20  # 10 ms of what sounded before a candidate onset
-RISE = 2.0  # an onset is a block this many times louder than the 10 ms before it
+LOOKBACK_BLOCKS = 20  # 10 ms of what sounded before a candidate onset ...
+GUARD_BLOCKS = 4  # ... up to 2 ms before it, so that an attack rising over a few blocks counts
+RISE = 2.0  # an onset is a block this many times louder than that
 PEAK_FRACTION = 0.1  # ... and at least this part of the loudest block
 # A dropout is a run of exactly zero samples on both channels. The synthesizer's own silence is
 # never digital zero while a note or its reverb sounds; a sound fading out through the last bits
@@ -48,24 +49,32 @@ def sliding_max(values, width):
 def onsets(level, min_spacing):
     """Sample positions where a sound starts: a sharp rise of the envelope above the loudest
     tenth, at least min_spacing samples after the one before, refined to the first sample that
-    crosses a quarter of the way from what sounded before to the new sound's peak."""
+    crosses a tenth of the way from what sounded before to the new sound's peak."""
     blocks = len(level) // BLOCK
     if blocks <= LOOKBACK_BLOCKS:
         return np.array([], dtype=np.int64)
     peaks = level[: blocks * BLOCK].reshape(blocks, BLOCK).max(axis=1)
-    before = sliding_max(peaks, LOOKBACK_BLOCKS)
+    # The sound after a dropout goes on where it stopped: over the dropout the envelope holds
+    # the loudest of the 10 ms before it, so that the return is not taken for a new onset.
+    held = peaks.copy()
+    for start, length in gaps(level, 0, len(level)):
+        first, last = -(-start // BLOCK), (start + length) // BLOCK
+        if 0 < first < last:
+            held[first:last] = held[max(0, first - LOOKBACK_BLOCKS) : first].max()
+    before = np.zeros_like(held)
+    before[GUARD_BLOCKS:] = sliding_max(held, LOOKBACK_BLOCKS)[: len(held) - GUARD_BLOCKS]
     floor = PEAK_FRACTION * peaks.max()
     candidates = np.nonzero((peaks >= floor) & (peaks >= RISE * before))[0]
     found = []
     last = -min_spacing
     for k in candidates:
-        start = max(0, (k - 1) * BLOCK)
+        start = max(0, (k - GUARD_BLOCKS) * BLOCK)
         if start - last < min_spacing:
             continue
         prior = before[k]
-        window = level[start : start + 12 * BLOCK]
+        window = level[start : start + (GUARD_BLOCKS + 12) * BLOCK]
         peak = window.max()
-        crossing = np.nonzero(window >= prior + 0.25 * (peak - prior))[0]
+        crossing = np.nonzero(window >= prior + 0.1 * (peak - prior))[0]
         position = start + int(crossing[0])
         found.append(position)
         last = position
@@ -109,7 +118,7 @@ def click_fields(level, bpm):
     single = beats == 1
     error = (intervals[single] - ideal) * 1000.0
     fields.update(
-        missed=int(np.sum(np.maximum(beats - 1, 0))),
+        missed=int(np.sum(np.maximum(beats - 1, 0))),  # beats with no onset found
         # The spread about the ideal interval, not about the mean: a steady bias counts too.
         sd_ms=float(np.sqrt(np.mean(error**2))),
         worst_ms=float(np.max(np.abs(error))),
@@ -129,7 +138,7 @@ def step_fields(level, step_ms):
     index = np.rint(times / step).astype(int)
     error = np.abs(times - index * step)[1:] * 1000.0
     fields.update(
-        missed=int(index[-1] + 1 - len(np.unique(index))),
+        missed=int(index[-1] + 1 - len(np.unique(index))),  # steps with no onset found
         median_ms=float(np.median(error)),
         worst_ms=float(np.max(error)),
     )
@@ -149,7 +158,7 @@ def synthetic(onset_samples, seconds, rng, tone_hz, decay_s, ring_level):
     n = int(seconds * RATE)
     out = rng.normal(0.0, 1e-6, n)
     t = np.arange(int(4 * decay_s * RATE)) / RATE
-    attack = np.minimum(1.0, t / 0.0005)  # 0.5 ms attack
+    attack = np.minimum(1.0, t / 0.0015)  # 1.5 ms attack, as slow as a chord's
     note = 0.3 * attack * np.exp(-t / decay_s) * np.sin(2 * np.pi * tone_hz * t)
     for i, s in enumerate(onset_samples):
         part = note * (1.0 + 0.2 * rng.uniform(-1, 1))
@@ -197,6 +206,13 @@ def check():
     expect(measured["onsets"] == 32, f"steps: {measured['onsets']} of 32 onsets found")
     expect(abs(measured.get("median_ms", 0) - 1.0) < 0.1,
            f"steps: median error {measured.get('median_ms', 0):.3f} ms, made 1 ms")
+    # A long dropout in the ring of a step, past the shortest spacing of onsets: the sound's
+    # return is no onset.
+    found = onsets(level, int(0.5 * step * RATE))
+    cut = level.copy()
+    cut[samples[10] + RATE * 15 // 100 : samples[10] + RATE * 175 // 1000] = 0.0
+    again = onsets(cut, int(0.5 * step * RATE))
+    expect(np.array_equal(again, found), "steps: the return after a 25 ms dropout is no onset")
 
     # Dropouts: zeros written into a sounding stretch are found with their length; the same
     # number of zeros where the sound has faded to nothing are not.

@@ -27,9 +27,10 @@ def verdict(r, seconds):
     """(passed, why not) against the goals for the case and the load."""
     why = []
     wanted = expected_onsets(r["case"], seconds)
-    if r.get("onsets", 0) < 0.9 * wanted or r.get("missed", 0) > 0 or "worst_ms" not in r:
-        why.append(f"{r.get('onsets', 0)} onsets of about {wanted:.0f}, {r.get('missed', 0)} missed")
-        return False, "; ".join(why)
+    if r.get("onsets", 0) < 0.9 * wanted or "worst_ms" not in r:
+        return False, f"{r.get('onsets', 0)} onsets of about {wanted:.0f}"
+    if r.get("missed", 0) > 0:
+        why.append(f"{r['missed']} missed")
     if r["load"] == "idle":
         if r["gaps"] > 0:
             why.append(f"{r['gaps']} gaps")

@@ -6,9 +6,9 @@
 # 8 busy processes beside it, each with the immediate sound path (every note sent at once) and
 # the scheduled one, side by side in one run.
 #
-# usage: bench/sound/run.sh           every case, 30 s each (about 8 minutes)
-#        bench/sound/run.sh check     the onset and gap finders on synthetic recordings only
-# DURATION=seconds per case; CASES, LOADS and PATHS choose a subset (defaults
+# usage: bench/sound/run.sh [SECONDS]  every case, SECONDS each (default 30: about 8 minutes)
+#        bench/sound/run.sh check      the onset and gap finders on synthetic recordings only
+# DURATION=seconds per case as well; CASES, LOADS and PATHS choose a subset (defaults
 # "metronome-120 metronome-97 chords", "idle busy", "immediate scheduled"); ORVELLA names
 # the program (default build/release/src/app/orvella, built in build-bench when missing);
 # KEEP=1 keeps the recordings and logs in the printed work folder.
@@ -17,6 +17,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 py=/usr/bin/python3
 duration=${DURATION:-30}
+case ${1:-} in
+'' | check) ;;
+*[!0-9]*) sed -n '9,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+*) duration=$1 ;;
+esac
 cases=${CASES:-metronome-120 metronome-97 chords}
 loads=${LOADS:-idle busy}
 paths=${PATHS:-immediate scheduled}
@@ -33,8 +38,11 @@ if ! have_tools; then
     echo "bench/sound: installing what scripts/packages/bench-sound.txt lists" >&2
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
-    mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$top/scripts/packages/bench-sound.txt")
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${wanted[@]}" >&2
+    mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' \
+        "$top/scripts/packages/bench-sound.txt")
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q >&2
+    $sudo apt-get install -y -q --no-install-recommends "${wanted[@]}" >&2
 fi
 
 if [ "${1:-}" = check ]; then
@@ -266,9 +274,15 @@ run_case() { # run_case CASE LOAD PATH
 }
 
 echo "bench/sound: $duration s a case; the program: $program" >&2
+# The paths take turns at going first, so that neither always meets the machine as the case
+# before left it.
+turn=0
 for case in $cases; do
     for load in $loads; do
-        for path in $paths; do
+        order=$paths
+        [ $((turn % 2)) -eq 1 ] && order=$(printf '%s\n' $paths | tac | tr '\n' ' ')
+        turn=$((turn + 1))
+        for path in $order; do
             run_case "$case" "$load" "$path"
         done
     done
