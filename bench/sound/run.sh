@@ -248,7 +248,11 @@ run_case() { # run_case CASE LOAD PATH
     metronome-*) drive_metronome "${case#metronome-}" ;;
     chords) drive_chords ;;
     esac || { echo "bench/sound: $case: the window did not open" >&2; KEEP=1; return 1; }
-    sleep "$duration"
+    # In the background, so that a signal to this script ends the wait at once.
+    sleep "$duration" &
+    started+=($!)
+    wait $!
+    forget $!
     for pid in "$parec" "${busy[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
