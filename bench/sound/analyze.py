@@ -2,14 +2,14 @@
 """Finds the onsets and the dropouts in a recording of the program's sound.
 
 The recording is raw 32-bit float stereo at 48 kHz, as parec writes it from the null sink's
-monitor. Three commands:
+monitor. The commands:
 
   analyze.py clicks FILE BPM     metronome clicks: interval error against 60/BPM seconds
   analyze.py steps FILE STEP_MS  progression steps: onset k against first onset + k * STEP_MS
   analyze.py check               the finders on synthetic recordings with known onsets and gaps
   analyze.py gapcheck FILE STEP_MS  a 5 ms dropout written into a real recording is found
 
-clicks and steps print one line of name=value fields for run.sh to collect.
+clicks, steps and gapcheck print one line of name=value fields for run.sh to collect.
 """
 import sys
 
@@ -21,6 +21,7 @@ LOOKBACK_BLOCKS = 20  # 10 ms of what sounded before a candidate onset ...
 GUARD_BLOCKS = 4  # ... up to 2 ms before it, so that an attack rising over a few blocks counts
 RISE = 2.0  # an onset is a block this many times louder than that
 PEAK_FRACTION = 0.1  # ... and at least this part of the loudest block
+QUIET = 1e-3  # nothing quieter than -60 dBFS is an onset, however silent the rest
 # A dropout is a run of exactly zero samples on both channels. The synthesizer's own silence is
 # never digital zero while a note or its reverb sounds; a sound fading out through the last bits
 # of a 16-bit output reaches zero only from below 1e-4, so a run must be that loud just before it.
@@ -63,7 +64,7 @@ def onsets(level, min_spacing):
             held[first:last] = held[max(0, first - LOOKBACK_BLOCKS) : first].max()
     before = np.zeros_like(held)
     before[GUARD_BLOCKS:] = sliding_max(held, LOOKBACK_BLOCKS)[: len(held) - GUARD_BLOCKS]
-    floor = PEAK_FRACTION * peaks.max()
+    floor = max(PEAK_FRACTION * peaks.max(), QUIET)
     candidates = np.nonzero((peaks >= floor) & (peaks >= RISE * before))[0]
     found = []
     last = -min_spacing
@@ -116,6 +117,8 @@ def click_fields(level, bpm):
     intervals = np.diff(found) / RATE
     beats = np.rint(intervals / ideal).astype(int)
     single = beats == 1
+    if not single.any():
+        return fields
     error = (intervals[single] - ideal) * 1000.0
     fields.update(
         missed=int(np.sum(np.maximum(beats - 1, 0))),  # beats with no onset found
@@ -228,6 +231,8 @@ def check():
     short = level.copy()
     short[RATE : RATE + GAP_MIN_SAMPLES - 1] = 0.0
     expect(gaps(short, 0, len(short)) == [], "gaps: a run shorter than the minimum is no gap")
+    expect(len(onsets(np.zeros(RATE, dtype=np.float32), RATE // 10)) == 0,
+           "silence: no onset in a recording of digital silence")
     print("self-check " + ("passed" if not problems else f"FAILED ({len(problems)})"))
     return 0 if not problems else 1
 
