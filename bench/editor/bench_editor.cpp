@@ -213,6 +213,8 @@ int runPlayback() {
     running.start();
     while (w->isPlaying() && running.elapsed() < 40000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("playback timed at the synthesizer's input, not the sound (bench/sound times "
+                "what is heard):\n");
     report("editor playback, tempo 240", timed->chordStarts, 250.0);
 
     // The peer: a bare one-shot precise timer re-armed every 250 ms, same loop, same repaint.

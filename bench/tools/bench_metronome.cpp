@@ -118,8 +118,9 @@ void measure(Synthesizer& synth, int clicks, int busyMs) {
         }
     });
 
-    std::printf("%d clicks each at 120 bpm (about %.0f s), event loop %s\n", clicks,
-                clicks * kPeriodUs / 1e6,
+    std::printf("%d clicks each at 120 bpm (about %.0f s), event loop %s; timed at the "
+                "synthesizer's input, not the sound (bench/sound times what is heard)\n",
+                clicks, clicks * kPeriodUs / 1e6,
                 busyMs ? qPrintable(QStringLiteral("busy %1 ms in every 70").arg(busyMs)) : "idle");
     MetroTick tick;
     tick.Run(120);
