@@ -73,8 +73,9 @@ bool validNote(int note) {
 // An underrun grows the buffer up to this many frames (85 ms at 48 kHz); a machine that
 // still stalls longer than that is not helped by a longer delay of every key.
 constexpr int MaxBufferFrames = 4096;
-// Callbacks in the first moments after opening may come late while the server sets up.
-constexpr std::int64_t SettleUs = 1'000'000;
+// The first callbacks after opening come when the server has set the stream up (the second one
+// often more than a second after the first); only a steady run of them tells of underruns.
+constexpr int SettleCallbacks = 100;
 
 } // namespace
 
@@ -269,9 +270,8 @@ bool Synthesizer::openDriver(const char* driver, int periodFrames, int periods) 
         // keeps the old settings).
         fluid()->settings_setint(mySettings, "audio.pulseaudio.adjust-latency", 1);
         myOriginCount = 0;
-        myLastCallbackUs = 0;
+        myCallbacks = 0;
         myClockKnown.store(false);
-        myOpenedUs = steadyNow();
         myDriver = fluid()->new_audio_driver2(mySettings, audioCallback, this);
     }
     if (!myDriver)
@@ -297,8 +297,10 @@ void Synthesizer::watchOutput() {
     int handled = 0;
     while (!myQuitting) {
         myWatchWake.wait_for(lock, std::chrono::milliseconds(250));
+        // One stall of the whole machine is no reason to reopen (that is a gap of its own); a
+        // second one since the output opened is.
         const int underruns = myUnderruns.load();
-        if (myQuitting || underruns == handled)
+        if (myQuitting || underruns < handled + 2)
             continue;
         handled = underruns;
         if (myPeriodFrames * myPeriods >= MaxBufferFrames) {
@@ -431,11 +433,13 @@ void Synthesizer::timeCallback(std::int64_t now, int frames) {
     const double periodUs = 1e6 * double(std::max(myPeriodFrames, frames)) / myOptions.sampleRate;
     // The output asks for the next period as soon as there is room for it; coming later than
     // the whole buffer lasts, it found the buffer empty and the sound stopped for a moment.
-    if (myLastCallbackUs != 0 && now - myOpenedUs > SettleUs &&
-        double(now - myLastCallbackUs) > bufferUs + periodUs / 2) {
-        myUnderruns.fetch_add(1);
-        myOriginCount = 0; // the clock starts anew after the gap
+    // The clock starts anew after such a gap (the server's start is one too).
+    if (myCallbacks > 0 && double(now - myLastCallbackUs) > bufferUs + periodUs / 2) {
+        if (myCallbacks > SettleCallbacks)
+            myUnderruns.fetch_add(1);
+        myOriginCount = 0;
     }
+    ++myCallbacks;
     myLastCallbackUs = now;
     // The callback least delayed in the recent window puts sample 0 earliest; later ones were
     // only held up on their way here.

@@ -50,11 +50,12 @@ public:
         int sampleRate = 48000;
         SoundPath path = soundPathFromEnvironment();
         // The buffer asked for first. Immediate: 240 frames at 48 kHz is a 5 ms period, and two
-        // periods keep the output latency near 10 ms. Scheduled: the smallest buffer that held
-        // without dropouts beside 8 busy processes; the sound server may adjust it, and it
-        // grows by itself when the output runs dry.
-        int periodFrames = path == SoundPath::Immediate ? 240 : 256;
-        int periods = path == SoundPath::Immediate ? 2 : 4;
+        // periods keep the output latency near 10 ms. Scheduled: measured through a sound
+        // server beside a dozen busy processes, periods of 256 or 512 frames dropped out tens
+        // of times in 8 s whatever their number, two of 1024 once at most; the server may adjust
+        // it, and it grows by itself when the output keeps running dry.
+        int periodFrames = path == SoundPath::Immediate ? 240 : 1024;
+        int periods = 2;
     };
 
     // Notes placed ahead of their sample by this much, enough for a late wake-up of the thread
@@ -164,7 +165,7 @@ private:
     std::array<std::int64_t, ClockWindow> myOrigins{};
     int myOriginCount = 0;
     std::int64_t myLastCallbackUs = 0;
-    std::int64_t myOpenedUs = 0;
+    int myCallbacks = 0; // since the output opened
     std::atomic<int> myUnderruns{0};
 
     // Placed notes in sample order; the rendering thread takes them under the short lock.
