@@ -20,6 +20,8 @@ public:
     // How far ahead of its sample a note should be placed, so that a late wake-up of the thread
     // placing it or of the output still finds it unrendered; 0 where notes are sent at once.
     virtual std::int64_t lookAheadSamples() const = 0;
+    // The time now on the time line of renderTime().
+    virtual std::int64_t now() const = 0;
     // The first sample not yet rendered: a note placed for it or for an earlier one sounds as
     // soon as the output allows.
     virtual std::int64_t nextSample() const = 0;
@@ -51,6 +53,7 @@ public:
 
     int sampleRate() const override { return myRate; }
     std::int64_t lookAheadSamples() const override { return 0; }
+    std::int64_t now() const override { return steadyNow(); }
     std::int64_t nextSample() const override;
     std::int64_t renderTime(std::int64_t sample) const override;
     std::int64_t heardTime(std::int64_t sample) const override { return renderTime(sample); }

@@ -494,6 +494,12 @@ std::int64_t Synthesizer::lookAheadSamples() const {
     return immediate() ? 0 : samplesOfMs(LookAheadMs);
 }
 
+std::int64_t Synthesizer::now() const {
+    if (myOptions.output == Output::Offline)
+        return renderTime(myFrames.load(std::memory_order_acquire));
+    return steadyNow();
+}
+
 std::int64_t Synthesizer::nextSample() const {
     if (immediate())
         return myAtOnce->nextSample();

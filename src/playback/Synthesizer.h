@@ -106,6 +106,7 @@ public:
     // The sample clock. Offline, a sample's time is its position (sample ÷ rate from 0); on the
     // immediate path every note is sent at once and the clock is the steady clock itself.
     std::int64_t lookAheadSamples() const override;
+    std::int64_t now() const override;
     std::int64_t nextSample() const override;
     std::int64_t renderTime(std::int64_t sample) const override;
     std::int64_t heardTime(std::int64_t sample) const override;

@@ -2,11 +2,12 @@
 // moves), how Play, Stop and closing start and end that thread and take back what is not yet
 // heard, and the tempo field with its arrows.
 #include "LittleArrows.h"
-#include "ManualSchedule.h"
+#include "ManualMetroClock.h"
 #include "MetroTick.h"
 #include "Synthesizer.h"
 #include "ToolsFixture.h"
 #include "metronome.h"
+#include "support/RecordingSchedule.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -49,7 +50,8 @@ protected:
     }
 
     std::shared_ptr<ManualMetroClock> clock = std::make_shared<ManualMetroClock>();
-    std::shared_ptr<ManualSchedule> schedule = std::make_shared<ManualSchedule>(clock, kLead);
+    std::shared_ptr<RecordingSchedule> schedule =
+        std::make_shared<RecordingSchedule>([c = clock] { return c->now(); }, kLead);
 };
 
 struct TempoCase {
@@ -257,7 +259,8 @@ TEST(MetroTickGrid, TenThousandClicksWithoutDrift) {
     for (const std::int64_t bpm : {7, 97, 133, 999}) {
         auto clock = std::make_shared<ManualMetroClock>();
         clock->setNow(kStart);
-        auto schedule = std::make_shared<ManualSchedule>(clock, kLead);
+        auto schedule =
+            std::make_shared<RecordingSchedule>([clock] { return clock->now(); }, kLead);
         MetroTick tick(clock, schedule);
         tick.Run(double(bpm));
         ASSERT_TRUE(clock->settle());

@@ -1,13 +1,13 @@
 #pragma once
-// A sample clock tied to a ManualMetroClock (sample = microseconds × rate, floored) that records
+// A sample clock tied to a test's clock (sample = microseconds × 48 kHz, floored) that records
 // what is placed on it. A note counts as heard unless it was taken back before its sample was
 // reached; every placement keeps the clock's time, so that a test sees how far ahead it came.
-#include "ManualMetroClock.h"
 #include "SoundSchedule.h"
 #include <functional>
+#include <mutex>
 #include <vector>
 
-class ManualSchedule : public SoundSchedule {
+class RecordingSchedule : public SoundSchedule {
 public:
     struct Placed {
         std::int64_t at; // the clock's time when it was placed
@@ -17,24 +17,29 @@ public:
         bool cancelled;
     };
 
-    ManualSchedule(std::shared_ptr<ManualMetroClock> clock, std::int64_t lookAhead)
-        : myClock(std::move(clock)), myLookAhead(lookAhead) {}
+    // now: the test clock in microseconds. latency: from a sample's rendering to its sound.
+    RecordingSchedule(std::function<std::int64_t()> now, std::int64_t lookAhead,
+                      std::int64_t latency = 0)
+        : myNow(std::move(now)), myLookAhead(lookAhead), myLatency(latency) {}
 
     int sampleRate() const override { return 48000; }
     std::int64_t lookAheadSamples() const override { return myLookAhead; }
+    std::int64_t now() const override { return myNow(); }
     std::int64_t nextSample() const override {
-        return std::int64_t(std::floor(double(myClock->now()) * sampleRate() / 1e6));
+        return std::int64_t(std::floor(double(myNow()) * sampleRate() / 1e6));
     }
     std::int64_t renderTime(std::int64_t sample) const override {
         return std::llround(double(sample) * 1e6 / sampleRate());
     }
-    std::int64_t heardTime(std::int64_t sample) const override { return renderTime(sample); }
+    std::int64_t heardTime(std::int64_t sample) const override {
+        return renderTime(sample) + myLatency;
+    }
 
     void scheduleNote(Owner owner, std::int64_t sample, int channel, int note,
                       int velocity) override {
         {
             std::lock_guard lock(myMutex);
-            myPlaced.push_back({myClock->now(), sample, owner, channel, note, velocity, false});
+            myPlaced.push_back({myNow(), sample, owner, channel, note, velocity, false});
         }
         if (onPlace)
             onPlace();
@@ -59,12 +64,17 @@ public:
                 samples.push_back(p.sample);
         return samples;
     }
+    void clear() {
+        std::lock_guard lock(myMutex);
+        myPlaced.clear();
+    }
     // Runs on the placing thread after each placement (a test's way to make placing slow).
     std::function<void()> onPlace;
 
 private:
-    std::shared_ptr<ManualMetroClock> myClock;
+    std::function<std::int64_t()> myNow;
     std::int64_t myLookAhead;
+    std::int64_t myLatency;
     std::mutex myMutex;
     std::vector<Placed> myPlaced;
 };
