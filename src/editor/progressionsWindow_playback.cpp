@@ -14,6 +14,7 @@
 #include "progressionsWindow.h"
 #include <QCheckBox>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -118,12 +119,20 @@ void progressionsWindow::playSelectedRow() {
     const bool doubled = ovPrefsLayer::getPrefInteger(QStringLiteral("playMethod"), 0) == 2;
     const std::int64_t period = doubled ? std::int64_t(length) * 2 : length;
     // Armed for the ideal moment of the next step, not one period after this late one; after
-    // a stall longer than a step the beat starts again from now rather than catching up.
-    const std::int64_t now = nowMs();
+    // a stall longer than a step the beat starts again from now rather than catching up. With
+    // a sample clock, now is the moment on it that is due to be placed: the output's clock may
+    // run a little off the system's, and over a long run the steps would otherwise come ever
+    // earlier or later than their samples need.
+    std::int64_t now = nowMs();
+    if (const std::shared_ptr<SoundSchedule>& schedule = player->schedule(); schedule && sample)
+        now = m_startDue + std::llround(double(schedule->nextSample() +
+                                               schedule->lookAheadSamples() - *m_startSample) *
+                                        1000.0 / schedule->sampleRate());
     m_nextStepDue = std::max(m_nextStepDue + period, now + 1);
     if (m_nextStepDue - now > period)
         m_nextStepDue = now + period;
-    m_progMover->setPeriod(int(std::min<std::int64_t>(m_nextStepDue - now, 1000000000)));
+    const std::int64_t wait = m_nextStepDue - now;
+    m_progMover->setPeriod(int(std::min<std::int64_t>(wait, 1000000000)));
     m_progMover->setMode(Timer::ModeOff);
     m_progMover->setMode(Timer::ModeSingle);
 }

@@ -263,6 +263,9 @@ bool Synthesizer::openDriver(const char* driver, int periodFrames, int periods) 
     fluid()->settings_setstr(mySettings, "audio.driver", driver);
     fluid()->settings_setint(mySettings, "audio.period-size", periodFrames);
     fluid()->settings_setint(mySettings, "audio.periods", periods);
+    // Set before the output starts calling back, which reads them.
+    myPeriodFrames = periodFrames;
+    myPeriods = periods;
     if (immediate()) {
         myDriver = fluid()->new_audio_driver(mySettings, mySynth);
     } else {
@@ -276,10 +279,6 @@ bool Synthesizer::openDriver(const char* driver, int periodFrames, int periods) 
     }
     if (!myDriver)
         return false;
-    fluid()->settings_getint(mySettings, "audio.period-size", &periodFrames);
-    fluid()->settings_getint(mySettings, "audio.periods", &periods);
-    myPeriodFrames = periodFrames;
-    myPeriods = periods;
     myLatencyMs.store(1000.0 * periodFrames * periods / myOptions.sampleRate);
     myHasOutput.store(true);
     platform::debugLog(QStringLiteral("audio output %1 (%2 path), %3 × %4 frames, latency %5 ms")

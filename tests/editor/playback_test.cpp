@@ -303,3 +303,23 @@ TEST_F(EditorScheduledPlayback, StopPauseChangeAndCloseTakeBackWhatIsNotYetHeard
         ++which;
     }
 }
+
+TEST_F(EditorScheduledPlayback, StepsFollowAnOutputClockThatRunsOffTheSystemsOne) {
+    // The output runs 1 % fast: without waking by its clock, the steps would come later and
+    // later than their samples need, a quarter of a second late after 100 of them.
+    schedule = std::make_shared<RecordingSchedule>([this] { return clock.now() * 1010; }, 1920);
+    progressionsWindow* w = playing({"1:Major:1"}, 240);
+    w->loopCheckbox()->setChecked(true);
+    clock.advance(100 * 250);
+    w->stopProgression();
+    std::vector<std::int64_t> starts = chordStarts(false);
+    ASSERT_GE(starts.size(), 99u);
+    for (std::size_t k = 1; k < starts.size(); ++k)
+        EXPECT_EQ(starts[k] - starts[0], std::int64_t(k) * 12'000) << k;
+    // Each step wakes by the output's clock, within the 1 % its wait runs off.
+    for (const auto& p : schedule->placed()) {
+        const std::int64_t ahead = schedule->renderTime(p.sample) - p.at;
+        EXPECT_GT(ahead, 40'000 - 3'000) << p.sample;
+        EXPECT_LE(ahead, 40'000) << p.sample;
+    }
+}
