@@ -96,7 +96,8 @@ Synthesizer::Synthesizer(Options options) : myOptions(std::move(options)) {
         myAtOnce = std::make_unique<ImmediateSchedule>(
             myOptions.sampleRate,
             [this](int channel, int note, int velocity) { noteOn(channel, note, velocity); });
-    myQueue.reserve(1024);
+    myQueue.reserve(4096);
+    myDue.reserve(4096);
     myLoader = std::thread([this] { load(); });
 }
 
@@ -452,16 +453,19 @@ void Synthesizer::timeCallback(std::int64_t now, int frames) {
 
 void Synthesizer::renderScheduled(float* left, float* right, int frames) {
     const std::int64_t start = myFrames.load(std::memory_order_relaxed);
+    // The notes of this period leave the queue in one go, under one short lock; the list they
+    // go to keeps its memory from period to period.
+    myDue.clear();
+    {
+        std::lock_guard lock(myQueueMutex);
+        const auto end = std::find_if(myQueue.begin(), myQueue.end(), [&](const Scheduled& e) {
+            return e.sample >= start + frames;
+        });
+        myDue.insert(myDue.end(), myQueue.begin(), end);
+        myQueue.erase(myQueue.begin(), end);
+    }
     int done = 0;
-    for (;;) {
-        Scheduled next;
-        {
-            std::lock_guard lock(myQueueMutex);
-            if (myQueue.empty() || myQueue.front().sample >= start + frames)
-                break;
-            next = myQueue.front();
-            myQueue.erase(myQueue.begin());
-        }
+    for (const Scheduled& next : myDue) {
         // A note already due plays at the start of this period.
         const int at = int(std::clamp<std::int64_t>(next.sample - start, done, frames));
         if (at > done) {

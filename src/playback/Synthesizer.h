@@ -50,9 +50,10 @@ public:
         int sampleRate = 48000;
         SoundPath path = soundPathFromEnvironment();
         // The buffer asked for first. Immediate: 240 frames at 48 kHz is a 5 ms period, and two
-        // periods keep the output latency near 10 ms. Scheduled: measured through a sound
-        // server beside a dozen busy processes, periods of 256 or 512 frames dropped out tens
-        // of times in 8 s whatever their number, two of 1024 once at most; the server may adjust
+        // periods keep the output latency near 10 ms. Scheduled: a sustained note through a
+        // sound server beside a dozen busy processes dropped out 3 to 20 times in 7 s with two
+        // periods of 512 frames, 3 to 11 with four, and 0 to 1 times with two of 1024 (the
+        // immediate 2 × 240 over 100 times): what counts is the period. The server may adjust
         // it, and it grows by itself when the output keeps running dry.
         int periodFrames = path == SoundPath::Immediate ? 240 : 1024;
         int periods = 2;
@@ -172,6 +173,7 @@ private:
     // Placed notes in sample order; the rendering thread takes them under the short lock.
     mutable std::mutex myQueueMutex;
     std::vector<Scheduled> myQueue;
+    std::vector<Scheduled> myDue; // the rendering thread's own
     std::uint64_t myNextOrder = 0;
 
     // Reopens the output with a larger buffer after an underrun; ends with the synthesizer.
