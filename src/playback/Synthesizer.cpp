@@ -539,16 +539,17 @@ void Synthesizer::scheduleNote(Owner owner, std::int64_t sample, int channel, in
     fluid_synth_t* synth = readySynth();
     if (!synth || !validChannel(channel) || !validNote(note))
         return;
-    if (velocity > 0)
+    if (velocity != 0)
         selectPercussion(synth, channel);
-    const Scheduled entry{sample,  0,    owner,
-                          channel, note, velocity > 0 ? std::min(velocity, 127) : 0};
+    // As with noteOn: 0 ends the note, anything else starts it at 1..127.
+    const Scheduled entry{sample, owner, channel, note,
+                          velocity == 0 ? 0 : std::clamp(velocity, 1, 127)};
     std::lock_guard lock(myQueueMutex);
     // After every note of the same sample: those sound in the order they were placed.
     const auto at =
         std::upper_bound(myQueue.begin(), myQueue.end(), sample,
                          [](std::int64_t s, const Scheduled& e) { return s < e.sample; });
-    myQueue.insert(at, entry)->order = myNextOrder++;
+    myQueue.insert(at, entry);
 }
 
 void Synthesizer::cancel(Owner owner, std::int64_t fromSample) {

@@ -128,7 +128,6 @@ public:
 private:
     struct Scheduled {
         std::int64_t sample;
-        std::uint64_t order;
         Owner owner;
         int channel, note, velocity;
     };
@@ -174,7 +173,6 @@ private:
     mutable std::mutex myQueueMutex;
     std::vector<Scheduled> myQueue;
     std::vector<Scheduled> myDue; // the rendering thread's own
-    std::uint64_t myNextOrder = 0;
 
     // Reopens the output with a larger buffer after an underrun; ends with the synthesizer.
     std::thread myWatcher;

@@ -133,12 +133,21 @@ TEST_F(RenderedSynth, NotesOutsideTheMidiRangeAreDropped) {
         bool sounds;
     } cases[] = {{-1, 100, false}, {128, 100, false}, {60, 0, false},
                  {60, 500, true},  {60, -5, true},    {0, 127, true}};
-    for (const Case& c : cases) {
-        player->PlayNote(c.note, c.velocity);
-        EXPECT_EQ(synth->activeVoiceCount() > 0, c.sounds)
-            << "note " << c.note << " velocity " << c.velocity;
-        player->silence();
-        render(*synth, 3.0);
+    for (const bool placed : {false, true}) {
+        for (const Case& c : cases) {
+            {
+                // Placed on the next sample, the note sounds once that is rendered.
+                NotePlayer::At at(*player, placed ? std::optional(synth->nextSample())
+                                                  : std::nullopt);
+                player->PlayNote(c.note, c.velocity);
+            }
+            if (placed)
+                render(*synth, 0.01);
+            EXPECT_EQ(synth->activeVoiceCount() > 0, c.sounds)
+                << "note " << c.note << " velocity " << c.velocity << (placed ? " placed" : "");
+            player->silence();
+            render(*synth, 3.0);
+        }
     }
 }
 
