@@ -275,27 +275,28 @@ void MainWindow::changeActive(const ovChordPtr& chord) {
     doneSwitching = true;
 }
 
-void MainWindow::playNow(bool alternate, int length) {
+void MainWindow::playNow(bool alternate, int length, const ovChordPtr& given) {
     if (length == -1)
         length = ovPrefsLayer::getPrefInteger(QLatin1String(ovPrefKeys::noteLength),
                                               ovPrefKeys::noteLengthDefault);
     const int method = ovPrefsLayer::getPrefInteger(QLatin1String(ovPrefKeys::playMethod),
                                                     ovPrefKeys::playMethodDefault);
-    if (!activeChord)
+    const ovChordPtr chord = given ? given : activeChord;
+    if (!chord)
         return;
     switch (method) {
     case 0:
         if (alternate)
-            player()->playChordArpeggio(activeChord, length, false);
+            player()->playChordArpeggio(chord, length, false);
         else
-            player()->playChord(activeChord, length);
+            player()->playChord(chord, length);
         break;
     case 1:
     case 2:
         if (alternate)
-            player()->playChord(activeChord, length);
+            player()->playChord(chord, length);
         else
-            player()->playChordArpeggio(activeChord, length, method == 2);
+            player()->playChordArpeggio(chord, length, method == 2);
         break;
     default:
         break;

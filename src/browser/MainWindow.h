@@ -50,7 +50,8 @@ public:
     bool doneSwitching = false;
 
     void changeActive(const ovChordPtr& chord);
-    void playNow(bool alternate, int length);
+    // Plays the active chord, or the given one, by the "playMethod" preference.
+    void playNow(bool alternate, int length, const ovChordPtr& chord = nullptr);
     void showActiveChord();
     void updateActiveChord();
     void updateInversionButtons();

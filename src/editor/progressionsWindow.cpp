@@ -126,6 +126,8 @@ progressionsWindow::progressionsWindow() : bqSpiffyWindow(kDesignWidth, kDesignH
 progressionsWindow::~progressionsWindow() {
     if (m_progMover)
         m_progMover->setMode(Timer::ModeOff);
+    if (m_showMover)
+        m_showMover->setMode(Timer::ModeOff);
     // The lists outlive this part of the window while it is taken down.
     m_grouplist->removeEventFilter(this);
     m_grouplistViewport->removeEventFilter(this);
@@ -179,6 +181,8 @@ void progressionsWindow::createControls() {
     m_sinceStart.start();
     m_progMover->setPeriod(1);
     m_progMover->setAction([this] { progMover_Action(); });
+    m_showMover = std::make_unique<Timer>(timerClock());
+    m_showMover->setAction([this] { showHeardSteps(); });
 
     m_chordmenu = new RebuildableCCM(this);
     m_chordmenu->setObjectName(QStringLiteral("chordmenu"));

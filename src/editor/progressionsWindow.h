@@ -12,8 +12,10 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BQBasicPictureButton;
 class BQButtonBar;
@@ -163,6 +165,9 @@ private:
     // The window's text field that has the keyboard focus, if any.
     QLineEdit* focusedTextField() const;
     void playSelectedRow();
+    // Shows the step's row and chord when its sound is heard (at once without a sample).
+    void showWhenHeard(std::optional<std::int64_t> sample, int row, const ovChordPtr& chord);
+    void showHeardSteps();
     std::int64_t nowMs() const;
     // The index of p in the list, -1 when it is no longer there.
     static int indexOf(const ovProgressionPtr& p);
@@ -181,6 +186,14 @@ private:
     MetalListBox* m_grouplist = nullptr;
     QWidget* m_grouplistViewport = nullptr;
     std::unique_ptr<Timer> m_progMover;
+    // Steps placed ahead of their sound, shown when heard: when, on nowMs()'s clock.
+    struct HeardStep {
+        std::int64_t due;
+        int row;
+        ovChordPtr chord;
+    };
+    std::deque<HeardStep> m_toShow;
+    std::unique_ptr<Timer> m_showMover;
     RebuildableCCM* m_chordmenu = nullptr;
     BQBasicPictureButton* m_addchord = nullptr;
     QToolBar* m_tb = nullptr;
@@ -211,6 +224,11 @@ private:
     // When the next step is due, on nowMs()'s clock: steps keep to the beat however late
     // the event loop ran the one before.
     std::int64_t m_nextStepDue = 0;
+    // The row being played, which the table shows once it is heard.
+    int m_playRow = -1;
+    // The first step's sample and moment: every step lies on that sample plus its offset.
+    std::optional<std::int64_t> m_startSample;
+    std::int64_t m_startDue = 0;
     QElapsedTimer m_sinceStart;
     bool m_chordMenuOpen = false;
 };

@@ -10,7 +10,7 @@ constexpr int MelodicChannel = 0;
 NotePlayer::NotePlayer() : NotePlayer(Synthesizer::instance()) {}
 
 NotePlayer::NotePlayer(std::shared_ptr<Synthesizer> synthesizer)
-    : mySynthesizer(std::move(synthesizer)) {}
+    : mySynthesizer(std::move(synthesizer)), mySchedule(mySynthesizer) {}
 
 NotePlayer::~NotePlayer() = default;
 
@@ -26,8 +26,20 @@ void NotePlayer::setInstrument(int instrument) {
 }
 
 void NotePlayer::PlayNote(int note, int velocity) {
-    if (mySynthesizer)
+    if (mySample && mySchedule)
+        mySchedule->scheduleNote(this, *mySample, MelodicChannel, note, velocity);
+    else if (mySynthesizer)
         mySynthesizer->noteOn(MelodicChannel, note, velocity);
+}
+
+NotePlayer::At::At(NotePlayer& player, std::optional<std::int64_t> sample)
+    : myPlayer(player), myBefore(player.mySample) {
+    if (player.mySchedule)
+        player.mySample = sample;
+}
+
+NotePlayer::At::~At() {
+    myPlayer.mySample = myBefore;
 }
 
 void NotePlayer::playPercussion(int note, int velocity) {

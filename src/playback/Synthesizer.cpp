@@ -70,18 +70,47 @@ bool validNote(int note) {
     return note >= 0 && note <= 127;
 }
 
+// An underrun grows the buffer up to this many frames (85 ms at 48 kHz); a machine that
+// still stalls longer than that is not helped by a longer delay of every key.
+constexpr int MaxBufferFrames = 4096;
+// The first callbacks after opening come when the server has set the stream up (the second one
+// often more than a second after the first); only a steady run of them tells of underruns.
+constexpr int SettleCallbacks = 100;
+
 } // namespace
 
 Synthesizer::Synthesizer() : Synthesizer(Options{}) {}
 
+Synthesizer::SoundPath Synthesizer::soundPathFromEnvironment() {
+    // ORVELLA_SOUND_PATH=immediate: every note goes to the synthesizer at once through the
+    // old fixed 2 × 240-frame buffer, so that a benchmark can set the two paths side by side.
+    // Unset or any other value: the scheduled path.
+    return qEnvironmentVariable("ORVELLA_SOUND_PATH") == QLatin1String("immediate")
+               ? SoundPath::Immediate
+               : SoundPath::Scheduled;
+}
+
 Synthesizer::Synthesizer(Options options) : myOptions(std::move(options)) {
     myPrograms.fill(-1);
+    if (myOptions.output == Output::AudioDevice && myOptions.path == SoundPath::Immediate)
+        myAtOnce = std::make_unique<ImmediateSchedule>(
+            myOptions.sampleRate,
+            [this](int channel, int note, int velocity) { noteOn(channel, note, velocity); });
+    myQueue.reserve(4096);
+    myDue.reserve(4096);
     myLoader = std::thread([this] { load(); });
 }
 
 Synthesizer::~Synthesizer() {
     if (myLoader.joinable())
         myLoader.join();
+    {
+        std::lock_guard lock(myWatchMutex);
+        myQuitting = true;
+    }
+    myWatchWake.notify_all();
+    if (myWatcher.joinable())
+        myWatcher.join();
     if (myDriver)
         fluid()->delete_audio_driver(myDriver);
     if (mySynth)
@@ -213,17 +242,12 @@ void Synthesizer::openAudio() {
     QStringList failures;
     const snd_local_error_handler_t previousAlsaLog = snd_lib_error_set_local(alsaLog);
     for (const Candidate& c : candidates) {
-        fluid()->settings_setstr(mySettings, "audio.driver", c.driver);
-        fluid()->settings_setint(mySettings, "audio.period-size", myOptions.periodFrames);
-        fluid()->settings_setint(mySettings, "audio.periods", c.periods);
         lastFluidError.clear();
-        myDriver = fluid()->new_audio_driver(mySettings, mySynth);
-        if (myDriver) {
+        if (openDriver(c.driver, myOptions.periodFrames, c.periods)) {
             myDriverName = QString::fromLatin1(c.driver);
-            platform::debugLog(QStringLiteral("audio output %1, latency %2 ms")
-                                   .arg(myDriverName)
-                                   .arg(configuredLatencyMs(), 0, 'f', 1));
             snd_lib_error_set_local(previousAlsaLog);
+            if (!immediate())
+                myWatcher = std::thread([this] { watchOutput(); });
             return;
         }
         failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.driver),
@@ -234,6 +258,79 @@ void Synthesizer::openAudio() {
     myProblemDetail = failures.join(QStringLiteral("; "));
     platform::warningLog(
         QStringLiteral("no audio output (%1); chords will play silently").arg(failures.join("; ")));
+}
+
+bool Synthesizer::openDriver(const char* driver, int periodFrames, int periods) {
+    fluid()->settings_setstr(mySettings, "audio.driver", driver);
+    fluid()->settings_setint(mySettings, "audio.period-size", periodFrames);
+    fluid()->settings_setint(mySettings, "audio.periods", periods);
+    // Set before the output starts calling back, which reads them.
+    myPeriodFrames = periodFrames;
+    myPeriods = periods;
+    if (immediate()) {
+        myDriver = fluid()->new_audio_driver(mySettings, mySynth);
+    } else {
+        // The server may move the latency to what it can hold (not on the immediate path, which
+        // keeps the old settings).
+        fluid()->settings_setint(mySettings, "audio.pulseaudio.adjust-latency", 1);
+        myOriginCount = 0;
+        myCallbacks = 0;
+        myClockKnown.store(false);
+        myDriver = fluid()->new_audio_driver2(mySettings, audioCallback, this);
+    }
+    if (!myDriver)
+        return false;
+    myLatencyMs.store(1000.0 * periodFrames * periods / myOptions.sampleRate);
+    myHasOutput.store(true);
+    platform::debugLog(QStringLiteral("audio output %1 (%2 path), %3 × %4 frames, latency %5 ms")
+                           .arg(QString::fromLatin1(driver), immediate()
+                                                                 ? QStringLiteral("immediate")
+                                                                 : QStringLiteral("scheduled"))
+                           .arg(periods)
+                           .arg(periodFrames)
+                           .arg(myLatencyMs.load(), 0, 'f', 1));
+    return true;
+}
+
+void Synthesizer::watchOutput() {
+    std::unique_lock lock(myWatchMutex);
+    int handled = 0;
+    while (!myQuitting) {
+        myWatchWake.wait_for(lock, std::chrono::milliseconds(250));
+        // One stall of the whole machine is no reason to reopen (that is a gap of its own); a
+        // second one since the output opened is.
+        const int underruns = myUnderruns.load();
+        if (myQuitting || underruns < handled + 2)
+            continue;
+        handled = underruns;
+        if (myPeriodFrames * myPeriods >= MaxBufferFrames) {
+            platform::debugLog(
+                QStringLiteral("audio output ran dry (%1 times) at its largest buffer")
+                    .arg(underruns));
+            continue;
+        }
+        // Longer periods first (fewer wake-ups of the rendering thread), then more of them.
+        int frames = myPeriodFrames, periods = myPeriods;
+        if (frames < 1024)
+            frames *= 2;
+        else
+            periods += 2;
+        lock.unlock();
+        fluid()->delete_audio_driver(myDriver);
+        myDriver = nullptr;
+        const bool reopened = openDriver(myDriverName.toLatin1().constData(), frames, periods);
+        platform::debugLog(QStringLiteral("audio output ran dry; %1")
+                               .arg(reopened ? QStringLiteral("reopened with a larger buffer")
+                                             : QStringLiteral("could not reopen it")));
+        if (!reopened) {
+            myHasOutput.store(false);
+            platform::warningLog(QStringLiteral("the audio output could not be reopened; chords "
+                                                "will play silently"));
+        }
+        lock.lock();
+        if (!reopened)
+            return;
+    }
 }
 
 bool Synthesizer::waitUntilReady(int timeoutMs) const {
@@ -252,20 +349,18 @@ QString Synthesizer::audioDriver() const {
 }
 
 double Synthesizer::outputLatencyMs() const {
-    return state() == State::Loading || !myDriver ? 0.0 : configuredLatencyMs();
-}
-
-double Synthesizer::configuredLatencyMs() const {
-    int periods = myOptions.periods;
-    fluid()->settings_getint(mySettings, "audio.periods", &periods);
-    return 1000.0 * myOptions.periodFrames * periods / myOptions.sampleRate;
+    return state() == State::Loading || !myHasOutput.load() ? 0.0 : myLatencyMs.load();
 }
 
 _fluid_synth_t* Synthesizer::readySynth() const {
     // Without a device nothing would render, so notes would only pile up as voices.
     if (state() != State::Ready)
         return nullptr;
-    return myOptions.output == Output::Offline || myDriver ? mySynth : nullptr;
+    return myOptions.output == Output::Offline || myHasOutput.load() ? mySynth : nullptr;
+}
+
+bool Synthesizer::immediate() const {
+    return myAtOnce != nullptr;
 }
 
 void Synthesizer::noteOn(int channel, int note, int velocity) {
@@ -276,12 +371,16 @@ void Synthesizer::noteOn(int channel, int note, int velocity) {
     fluid_synth_t* synth = readySynth();
     if (!synth || !validChannel(channel) || !validNote(note))
         return;
+    selectPercussion(synth, channel);
+    fluid()->synth_noteon(synth, channel, note, std::clamp(velocity, 1, 127));
+}
+
+void Synthesizer::selectPercussion(fluid_synth_t* synth, int channel) {
     if (channel == PercussionChannel && !myPercussionSelected.load()) {
         std::lock_guard lock(myProgramMutex);
         if (!myPercussionSelected.exchange(true))
             fluid()->synth_program_change(synth, channel, std::max(myPrograms[channel], 0));
     }
-    fluid()->synth_noteon(synth, channel, note, std::clamp(velocity, 1, 127));
 }
 
 void Synthesizer::noteOff(int channel, int note) {
@@ -311,12 +410,157 @@ int Synthesizer::activeVoiceCount() const {
 bool Synthesizer::render(float* left, float* right, int frames) {
     if (frames <= 0)
         return false;
-    if (myOptions.output != Output::Offline || state() == State::Loading || !mySynth) {
-        std::fill(left, left + frames, 0.0f);
-        std::fill(right, right + frames, 0.0f);
+    std::fill(left, left + frames, 0.0f);
+    std::fill(right, right + frames, 0.0f);
+    if (myOptions.output != Output::Offline || state() == State::Loading || !mySynth)
         return false;
+    renderScheduled(left, right, frames);
+    return true;
+}
+
+int Synthesizer::audioCallback(void* data, int frames, int, float*[], int nout, float* out[]) {
+    auto* self = static_cast<Synthesizer*>(data);
+    if (nout < 2 || frames <= 0)
+        return FLUID_FAILED;
+    self->timeCallback(steadyNow(), frames);
+    self->renderScheduled(out[0], out[1], frames);
+    return FLUID_OK;
+}
+
+void Synthesizer::timeCallback(std::int64_t now, int frames) {
+    const std::int64_t rendered = myFrames.load(std::memory_order_relaxed);
+    const double bufferUs = 1e6 * double(myPeriodFrames) * myPeriods / myOptions.sampleRate;
+    const double periodUs = 1e6 * double(std::max(myPeriodFrames, frames)) / myOptions.sampleRate;
+    // The output asks for the next period as soon as there is room for it; coming later than
+    // the whole buffer lasts, it found the buffer empty and the sound stopped for a moment.
+    // The clock starts anew after such a gap (the server's start is one too).
+    if (myCallbacks > 0 && double(now - myLastCallbackUs) > bufferUs + periodUs / 2) {
+        if (myCallbacks > SettleCallbacks)
+            myUnderruns.fetch_add(1);
+        myOriginCount = 0;
     }
-    return fluid()->synth_write_float(mySynth, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
+    ++myCallbacks;
+    myLastCallbackUs = now;
+    // The callback least delayed in the recent window puts sample 0 earliest; later ones were
+    // only held up on their way here.
+    myOrigins[myOriginCount % ClockWindow] =
+        now - std::llround(1e6 * double(rendered) / myOptions.sampleRate);
+    ++myOriginCount;
+    const int known = std::min(myOriginCount, ClockWindow);
+    myOriginUs.store(*std::min_element(myOrigins.begin(), myOrigins.begin() + known));
+    myClockKnown.store(true);
+}
+
+void Synthesizer::renderScheduled(float* left, float* right, int frames) {
+    const std::int64_t start = myFrames.load(std::memory_order_relaxed);
+    // The notes of this period leave the queue in one go, under one short lock; the list they
+    // go to keeps its memory from period to period.
+    myDue.clear();
+    {
+        std::lock_guard lock(myQueueMutex);
+        const auto end = std::find_if(myQueue.begin(), myQueue.end(), [&](const Scheduled& e) {
+            return e.sample >= start + frames;
+        });
+        myDue.insert(myDue.end(), myQueue.begin(), end);
+        myQueue.erase(myQueue.begin(), end);
+    }
+    int done = 0;
+    for (const Scheduled& next : myDue) {
+        // A note already due plays at the start of this period.
+        const int at = int(std::clamp<std::int64_t>(next.sample - start, done, frames));
+        if (at > done) {
+            renderPart(left + done, right + done, at - done);
+            done = at;
+        }
+        play(next.channel, next.note, next.velocity);
+    }
+    if (done < frames)
+        renderPart(left + done, right + done, frames - done);
+    myFrames.store(start + frames, std::memory_order_release);
+}
+
+void Synthesizer::renderPart(float* left, float* right, int frames) {
+    // Reverb and chorus are mixed into the same two channels.
+    float* fx[4] = {left, right, left, right};
+    float* out[2] = {left, right};
+    fluid()->synth_process(mySynth, frames, 4, fx, 2, out);
+}
+
+void Synthesizer::play(int channel, int note, int velocity) {
+    if (velocity > 0)
+        fluid()->synth_noteon(mySynth, channel, note, velocity);
+    else
+        fluid()->synth_noteoff(mySynth, channel, note);
+}
+
+std::int64_t Synthesizer::lookAheadSamples() const {
+    return immediate() ? 0 : samplesOfMs(LookAheadMs);
+}
+
+std::int64_t Synthesizer::now() const {
+    if (myOptions.output == Output::Offline)
+        return renderTime(myFrames.load(std::memory_order_acquire));
+    return steadyNow();
+}
+
+std::int64_t Synthesizer::nextSample() const {
+    if (immediate())
+        return myAtOnce->nextSample();
+    const double rate = myOptions.sampleRate;
+    const std::int64_t rendered = myFrames.load(std::memory_order_acquire);
+    if (myOptions.output == Output::Offline || !myClockKnown.load())
+        return rendered;
+    const double since = double(steadyNow() - myOriginUs.load());
+    return std::max(rendered, std::int64_t(std::floor(since * rate / 1e6)));
+}
+
+std::int64_t Synthesizer::renderTime(std::int64_t sample) const {
+    const double rate = myOptions.sampleRate;
+    if (immediate())
+        return myAtOnce->renderTime(sample);
+    if (myOptions.output == Output::Offline)
+        return std::llround(double(sample) * 1e6 / rate);
+    if (!myClockKnown.load())
+        return steadyNow() +
+               std::llround(double(sample - myFrames.load(std::memory_order_acquire)) * 1e6 / rate);
+    return myOriginUs.load() + std::llround(double(sample) * 1e6 / rate);
+}
+
+std::int64_t Synthesizer::heardTime(std::int64_t sample) const {
+    return renderTime(sample) + std::llround(1000.0 * outputLatencyMs());
+}
+
+void Synthesizer::scheduleNote(Owner owner, std::int64_t sample, int channel, int note,
+                               int velocity) {
+    if (immediate()) {
+        myAtOnce->scheduleNote(owner, sample, channel, note, velocity);
+        return;
+    }
+    fluid_synth_t* synth = readySynth();
+    if (!synth || !validChannel(channel) || !validNote(note))
+        return;
+    if (velocity != 0)
+        selectPercussion(synth, channel);
+    // As with noteOn: 0 ends the note, anything else starts it at 1..127.
+    const Scheduled entry{sample, owner, channel, note,
+                          velocity == 0 ? 0 : std::clamp(velocity, 1, 127)};
+    std::lock_guard lock(myQueueMutex);
+    // After every note of the same sample: those sound in the order they were placed.
+    const auto at =
+        std::upper_bound(myQueue.begin(), myQueue.end(), sample,
+                         [](std::int64_t s, const Scheduled& e) { return s < e.sample; });
+    myQueue.insert(at, entry);
+}
+
+void Synthesizer::cancel(Owner owner, std::int64_t fromSample) {
+    std::lock_guard lock(myQueueMutex);
+    std::erase_if(myQueue,
+                  [&](const Scheduled& e) { return e.owner == owner && e.sample >= fromSample; });
+}
+
+int Synthesizer::scheduledCount() const {
+    std::lock_guard lock(myQueueMutex);
+    return int(myQueue.size());
 }
 
 QStringList Synthesizer::soundFontFolders() {

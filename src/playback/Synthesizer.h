@@ -3,11 +3,18 @@
 // SoundFont. The SoundFont is loaded on a worker thread so that start-up never waits for it;
 // until it is ready, notes are dropped. Without a SoundFont or an audio device the program
 // plays silently after one warning in the log. Every method is safe to call from any thread.
+//
+// The synthesizer renders through a callback of its own that counts the samples it renders:
+// that count is the sample clock on which notes with a known time are placed ahead (see
+// SoundSchedule), and the moments of the callbacks tie it to the steady clock. The same code
+// serves the audio device and render().
+#include "SoundSchedule.h"
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,8 +25,16 @@ struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
 
-class Synthesizer {
+class Synthesizer : public SoundSchedule {
 public:
+    enum class SoundPath {
+        Scheduled, // notes with a known time on the sample clock, a buffer that grows on underruns
+        Immediate, // every note sent at once, through a fixed 2 × 240-frame buffer
+    };
+    // ORVELLA_SOUND_PATH=immediate gives the immediate path (to compare the two in one run);
+    // unset or any other value gives the scheduled path.
+    static SoundPath soundPathFromEnvironment();
+
     enum class Output {
         AudioDevice, // plays through the desktop's sound server or ALSA
         Offline,     // no device; the caller pulls samples with render()
@@ -33,10 +48,20 @@ public:
         // SoundFonts to try in order; empty means the system's General MIDI SoundFonts.
         QStringList soundFonts;
         int sampleRate = 48000;
-        // 240 frames at 48 kHz is a 5 ms period; two periods keep the output latency near 10 ms.
-        int periodFrames = 240;
+        SoundPath path = soundPathFromEnvironment();
+        // The buffer asked for first. Immediate: 240 frames at 48 kHz is a 5 ms period, and two
+        // periods keep the output latency near 10 ms. Scheduled: a sustained note through a
+        // sound server beside a dozen busy processes dropped out 3 to 20 times in 7 s with two
+        // periods of 512 frames, 3 to 11 with four, and 0 to 1 times with two of 1024 (the
+        // immediate 2 × 240 over 100 times): what counts is the period. The server may adjust
+        // it, and it grows by itself when the output keeps running dry.
+        int periodFrames = path == SoundPath::Immediate ? 240 : 1024;
         int periods = 2;
     };
+
+    // Notes placed ahead of their sample by this much, enough for a late wake-up of the thread
+    // placing them and for the output's period.
+    static constexpr double LookAheadMs = 40.0;
 
     static constexpr int PercussionChannel = 9; // MIDI channel 10
 
@@ -60,9 +85,11 @@ public:
     void whenLoaded(std::function<void()> f);
     // The driver that opened ("pulseaudio", "alsa"), or empty without an audio device.
     QString audioDriver() const;
-    // Configured output latency, period × periods; 0 without an audio device.
+    // Output latency as granted, period × periods; 0 without an audio device.
     double outputLatencyMs() const;
-    int sampleRate() const { return myOptions.sampleRate; }
+    // Times the output ran dry (a callback came later than the buffer lasts) since it opened.
+    int underruns() const { return myUnderruns.load(); }
+    int sampleRate() const override { return myOptions.sampleRate; }
     const Options& options() const { return myOptions; }
 
     // Notes outside 0..127 are dropped, velocities clamped to 1..127; velocity 0 ends the note.
@@ -73,9 +100,24 @@ public:
     void setProgram(int channel, int program);
     int activeVoiceCount() const;
 
-    // Offline output only: renders the next frames into two channel buffers. False (buffers
-    // zeroed) while loading or with an audio device.
+    // Offline output only: renders the next frames into two channel buffers, with the notes
+    // scheduled for them. False (buffers zeroed) while loading or with an audio device.
     bool render(float* left, float* right, int frames);
+
+    // The sample clock. Offline, a sample's time is its position (sample ÷ rate from 0); on the
+    // immediate path every note is sent at once and the clock is the steady clock itself.
+    std::int64_t lookAheadSamples() const override;
+    std::int64_t now() const override;
+    std::int64_t nextSample() const override;
+    std::int64_t renderTime(std::int64_t sample) const override;
+    std::int64_t heardTime(std::int64_t sample) const override;
+    // Dropped like noteOn while loading and without a device; on the immediate path played at
+    // once, and cancel() has nothing to take back.
+    void scheduleNote(Owner owner, std::int64_t sample, int channel, int note,
+                      int velocity) override;
+    void cancel(Owner owner, std::int64_t fromSample = Everything) override;
+    // Notes placed and not yet rendered.
+    int scheduledCount() const;
 
     // The folders searched for SoundFonts, in order.
     static QStringList soundFontFolders();
@@ -84,17 +126,59 @@ public:
     static QStringList findSoundFonts(const QStringList& folders);
 
 private:
+    struct Scheduled {
+        std::int64_t sample;
+        Owner owner;
+        int channel, note, velocity;
+    };
+
+    static int audioCallback(void* data, int frames, int nfx, float* fx[], int nout, float* out[]);
+    void renderScheduled(float* left, float* right, int frames);
+    void renderPart(float* left, float* right, int frames);
+    void play(int channel, int note, int velocity);
+    void timeCallback(std::int64_t now, int frames);
+    bool immediate() const;
+    void watchOutput();
+    bool openDriver(const char* driver, int periodFrames, int periods);
     void load();
     bool loadSoundFont();
     void openAudio();
     _fluid_synth_t* readySynth() const;
-    double configuredLatencyMs() const;
+    void selectPercussion(_fluid_synth_t* synth, int channel);
 
     const Options myOptions;
     _fluid_hashtable_t* mySettings = nullptr;
     _fluid_synth_t* mySynth = nullptr;
     _fluid_audio_driver_t* myDriver = nullptr;
+    std::unique_ptr<ImmediateSchedule> myAtOnce; // the immediate path's clock
+    std::atomic<bool> myHasOutput{false};
+    std::atomic<double> myLatencyMs{0.0};
+    int myPeriodFrames = 0;
+    int myPeriods = 0;
     QString mySoundFont;
+
+    // The sample clock: frames rendered so far (written by the rendering thread only) and the
+    // steady time of sample 0 as the least delayed of the recent callbacks puts it.
+    std::atomic<std::int64_t> myFrames{0};
+    std::atomic<std::int64_t> myOriginUs{0};
+    std::atomic<bool> myClockKnown{false};
+    static constexpr int ClockWindow = 256;
+    std::array<std::int64_t, ClockWindow> myOrigins{};
+    int myOriginCount = 0;
+    std::int64_t myLastCallbackUs = 0;
+    int myCallbacks = 0; // since the output opened
+    std::atomic<int> myUnderruns{0};
+
+    // Placed notes in sample order; the rendering thread takes them under the short lock.
+    mutable std::mutex myQueueMutex;
+    std::vector<Scheduled> myQueue;
+    std::vector<Scheduled> myDue; // the rendering thread's own
+
+    // Reopens the output with a larger buffer after an underrun; ends with the synthesizer.
+    std::thread myWatcher;
+    std::mutex myWatchMutex;
+    std::condition_variable myWatchWake;
+    bool myQuitting = false;
     QString myDriverName;
 
     std::atomic<State> myState{State::Loading};

@@ -1,8 +1,11 @@
 #pragma once
 // Repeating: steps through an arpeggio, one tone per period; the step after the last tone ends
-// everything, plays the held chord when asked, and switches the timer off.
+// everything, plays the held chord when asked, and switches the timer off. Started on a step's
+// sample, its steps lie on that sample plus whole periods.
 #include "Timer.h"
 #include "ovChord.h"
+#include <cstdint>
+#include <optional>
 
 class ovNotePlayer;
 
@@ -20,7 +23,9 @@ protected:
 private:
     ovNotePlayer* myPlayer;
     int myPointer = 0;
+    int mySteps = 0;
     bool holdAfter;
     int myTotalPeriod;
+    std::optional<std::int64_t> myStart; // the sample it started on, if any
     ovChordPtr myChord;
 };

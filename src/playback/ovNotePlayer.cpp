@@ -1,5 +1,6 @@
 #include "ovNotePlayer.h"
 
+#include "SoundSchedule.h"
 #include "Synthesizer.h"
 #include "ovArpTimer.h"
 #include "ovPrefKeys.h"
@@ -8,6 +9,7 @@
 #include "platform/Log.h"
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -69,6 +71,8 @@ int ovNotePlayer::midiNote(int key, int octave) {
 
 void ovNotePlayer::superSilence() {
     platform::debugLog(QStringLiteral("Supersilencing."));
+    if (schedule())
+        schedule()->cancel(this, soundSample().value_or(SoundSchedule::Everything));
     silence();
     for (const auto& stopper : myStoppers)
         stopper->setMode(Timer::ModeOff);
@@ -76,6 +80,17 @@ void ovNotePlayer::superSilence() {
     myStoppers.clear();
     if (myArp)
         myArp->setMode(Timer::ModeOff);
+}
+
+std::int64_t ovNotePlayer::samplesOfMs(double ms) const {
+    return schedule() ? schedule()->samplesOfMs(ms) : std::llround(ms);
+}
+
+std::optional<std::int64_t> ovNotePlayer::later(std::optional<std::int64_t> sample,
+                                                double ms) const {
+    if (!sample)
+        return std::nullopt;
+    return *sample + samplesOfMs(ms);
 }
 
 void ovNotePlayer::silenceTimerFired(ovSilenceTimer* timer) {

@@ -32,8 +32,16 @@ public:
     // An arpeggio still running is stopped first.
     virtual void playChordArpeggio(const ovChordPtr& chord, int totalPeriod, bool holdAfter);
     virtual int getBase(int octave);
-    // Ends every note and switches off every pending silence timer and the arpeggio.
+    // Ends every note and switches off every pending silence timer and the arpeggio. At once,
+    // taking back every note placed and not yet heard; while a step plays (see At), on the
+    // step's sample, taking back only what was placed for that sample or later.
     virtual void superSilence();
+    // Samples in a length of milliseconds at the schedule's rate (a sample per millisecond
+    // without one).
+    std::int64_t samplesOfMs(double ms) const;
+    // The sample a timer of this player started at plus a length, or none when it started at
+    // once.
+    std::optional<std::int64_t> later(std::optional<std::int64_t> sample, double ms) const;
 
     TimerClock* timerClock() const { return myClock; }
     // Silence timers still pending; a timer leaves the list when it fires.

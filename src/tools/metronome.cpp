@@ -23,6 +23,11 @@ std::shared_ptr<MetroClock>& clockForNewWindows() {
     return clock;
 }
 
+std::shared_ptr<SoundSchedule>& scheduleForNewWindows() {
+    static std::shared_ptr<SoundSchedule> schedule;
+    return schedule;
+}
+
 } // namespace
 
 metronome* metronome::instance() {
@@ -37,12 +42,15 @@ metronome* metronome::existing() {
     return slot();
 }
 
-void metronome::setClock(std::shared_ptr<MetroClock> clock) {
+void metronome::setClock(std::shared_ptr<MetroClock> clock,
+                         std::shared_ptr<SoundSchedule> schedule) {
     clockForNewWindows() = std::move(clock);
+    scheduleForNewWindows() = std::move(schedule);
 }
 
 metronome::metronome()
-    : bqSpiffyWindow(236, 63), m_mt(std::make_unique<MetroTick>(clockForNewWindows())) {
+    : bqSpiffyWindow(236, 63),
+      m_mt(std::make_unique<MetroTick>(clockForNewWindows(), scheduleForNewWindows())) {
     setObjectName(QStringLiteral("metronome"));
     setWindowTitle(QStringLiteral("Metronome"));
     setContentMinimumSize(236, 63);

@@ -11,6 +11,7 @@ class MetroTick;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SoundSchedule;
 
 class metronome : public bqSpiffyWindow {
     Q_OBJECT
@@ -19,8 +20,10 @@ public:
     static metronome* instance();
     // The open window, or null; never creates one.
     static metronome* existing();
-    // The clock that windows made from now on click by; null gives the system's steady clock.
-    static void setClock(std::shared_ptr<MetroClock> clock);
+    // The clock that windows made from now on click by, and where they place their clicks;
+    // null gives the system's steady clock and the catalogue's percussion schedule.
+    static void setClock(std::shared_ptr<MetroClock> clock,
+                         std::shared_ptr<SoundSchedule> schedule = nullptr);
 
     ~metronome() override;
 

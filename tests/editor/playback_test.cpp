@@ -1,8 +1,12 @@
 // Playing a progression on a virtual clock: the step lengths by tempo, beats and "playMethod",
-// looping and stopping at the end, Pause, and a change of progression stopping playback.
+// looping and stopping at the end, Pause, and a change of progression stopping playback; and,
+// with a sample clock, where the steps' notes are placed, when the table shows them, and what
+// stopping takes back.
 #include "EditorFixture.h"
 #include "Timer.h"
+#include "support/RecordingSchedule.h"
 #include <QRegularExpression>
+#include <functional>
 
 class EditorPlayback : public EditorTest {
 protected:
@@ -200,4 +204,122 @@ TEST_F(EditorPlayback, ClosingTheEditorSilencesAndStops) {
     playLog.clear();
     clock.advance(10000);
     EXPECT_TRUE(playLog.filter("chord").isEmpty());
+}
+
+// The browser's player placing its notes on a sample clock that runs with the virtual clock:
+// 40 ms of look-ahead and 20 ms from rendering to the speaker.
+class EditorScheduledPlayback : public EditorPlayback {
+protected:
+    void SetUp() override {
+        EditorPlayback::SetUp();
+        MainWindow::setPlayerFactory([this] {
+            auto p = std::make_unique<ovNotePlayer>(nullptr, &clock);
+            p->setSchedule(schedule);
+            return p;
+        });
+    }
+    progressionsWindow* playing(const QStringList& chords, int tempo) {
+        progressionsWindow* w = editorPlaying(progression("P", chords, tempo));
+        w->playProgression();
+        return w;
+    }
+    // The samples that chord tones start on, each once, in order.
+    std::vector<std::int64_t> chordStarts(bool heardOnly) {
+        std::vector<std::int64_t> starts;
+        for (const auto& p : schedule->placed())
+            if (p.velocity > 0 && !(heardOnly && p.cancelled) &&
+                (starts.empty() || starts.back() != p.sample))
+                starts.push_back(p.sample);
+        return starts;
+    }
+    QString shownChord() {
+        const ovChordPtr c = MainWindow::instance()->activeChord;
+        return QStringLiteral("%1/%2").arg(c->getRoot()).arg(c->getType());
+    }
+
+    std::shared_ptr<RecordingSchedule> schedule =
+        std::make_shared<RecordingSchedule>([this] { return clock.now() * 1000; }, 1920, 20'000);
+};
+
+TEST_F(EditorScheduledPlayback, StepsLieOnTheSampleGridFromTheStartAndShowWhenHeard) {
+    // At 97 bpm a beat is 618 ms: the steps come at 1, 619 and 1237 ms and are placed then.
+    progressionsWindow* w = playing({"1:Major", "3:Minor", "5:7"}, 97);
+    clock.advanceTo(1236);
+    EXPECT_EQ(w->proglist()->ListIndex(), 1);
+    clock.advanceTo(1237 + 59);
+    EXPECT_EQ(w->proglist()->ListIndex(), 1) << "the third step is not heard yet";
+    EXPECT_EQ(shownChord(), "3/Minor");
+    clock.advanceTo(1237 + 60);
+    EXPECT_EQ(w->proglist()->ListIndex(), 2) << "shown when heard, 40 + 20 ms after placing";
+    EXPECT_EQ(shownChord(), "5/7");
+    // The first step's sample is one look-ahead after its moment (1 ms = 48 samples); the
+    // others follow on 618 ms of samples each.
+    const std::int64_t start = 48 + 1920;
+    EXPECT_EQ(chordStarts(false),
+              (std::vector<std::int64_t>{start, start + 29'664, start + 2 * 29'664}));
+    // Each tone once: a major, a minor and a seventh chord.
+    int ons = 0;
+    for (const auto& p : schedule->placed())
+        ons += p.velocity > 0;
+    EXPECT_EQ(ons, 3 + 3 + 4);
+    for (const auto& p : schedule->placed())
+        EXPECT_GE(schedule->renderTime(p.sample) - p.at, 40'000 - 1000)
+            << "placed a look-ahead before its sample";
+    w->stopProgression();
+}
+
+TEST_F(EditorScheduledPlayback, StopPauseChangeAndCloseTakeBackWhatIsNotYetHeard) {
+    const std::int64_t start = 48 + 1920;
+    const std::function<void(progressionsWindow*)> ends[] = {
+        [](progressionsWindow* w) { w->stopProgression(); },
+        [](progressionsWindow* w) { w->tb_Action(w->playpause()); }, // Pause
+        [](progressionsWindow* w) { select(w, -1); },                // another progression
+        [](progressionsWindow* w) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+    };
+    int which = 0;
+    for (const auto& end : ends) {
+        ovProgressionManager::Progressions.clear();
+        schedule->clear();
+        progressionsWindow* w = playing({"1:Major", "3:Minor"}, 120);
+        const std::int64_t began = clock.now();
+        clock.advanceTo(began + 501 + 10); // the second step is placed, 30 ms before it renders
+        const auto startOf = [&](std::int64_t s) { return s + 48 * began; };
+        ASSERT_EQ(chordStarts(false),
+                  (std::vector<std::int64_t>{startOf(start), startOf(start + 24'000)}))
+            << which;
+        end(w);
+        clock.advance(3000);
+        EXPECT_EQ(chordStarts(true), std::vector<std::int64_t>{startOf(start)})
+            << which << ": the second chord was taken back";
+        EXPECT_EQ(chordStarts(false).size(), 2u) << which << ": nothing placed after the end";
+        if (progressionsWindow* open = progressionsWindow::existing()) {
+            EXPECT_EQ(open->proglist()->ListIndex(), 0) << which << ": never shown";
+            open->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ++which;
+    }
+}
+
+TEST_F(EditorScheduledPlayback, StepsFollowAnOutputClockThatRunsOffTheSystemsOne) {
+    // The output runs 1 % fast: without waking by its clock, the steps would come later and
+    // later than their samples need, a quarter of a second late after 100 of them.
+    schedule = std::make_shared<RecordingSchedule>([this] { return clock.now() * 1010; }, 1920);
+    progressionsWindow* w = playing({"1:Major:1"}, 240);
+    w->loopCheckbox()->setChecked(true);
+    clock.advance(100 * 250);
+    w->stopProgression();
+    std::vector<std::int64_t> starts = chordStarts(false);
+    ASSERT_GE(starts.size(), 99u);
+    for (std::size_t k = 1; k < starts.size(); ++k)
+        EXPECT_EQ(starts[k] - starts[0], std::int64_t(k) * 12'000) << k;
+    // Each step wakes by the output's clock, within the 1 % its wait runs off.
+    for (const auto& p : schedule->placed()) {
+        const std::int64_t ahead = schedule->renderTime(p.sample) - p.at;
+        EXPECT_GT(ahead, 40'000 - 3'000) << p.sample;
+        EXPECT_LE(ahead, 40'000) << p.sample;
+    }
 }

@@ -1,5 +1,6 @@
 // A progression played through the real synthesizer, rendered without a device in step with
-// the virtual clock: each chord starts sounding at its step and playback ends in silence.
+// the virtual clock: each chord starts sounding at its step, one look-ahead after the timer
+// placed it, and playback ends in silence.
 #include "EditorFixture.h"
 #include "Synthesizer.h"
 #include <cmath>
@@ -18,8 +19,10 @@ TEST_F(EditorTest, ChordsSoundAtTheirStepsThroughTheSynthesizer) {
     select(w, 0);
     MainWindow::instance()->player();
 
-    // One millisecond of sound per millisecond of virtual time.
+    // One millisecond of sound per millisecond of virtual time; the sound follows the steps by
+    // the look-ahead.
     const int perMs = synth->sampleRate() / 1000;
+    const int ahead = int(synth->lookAheadSamples() / perMs);
     std::vector<float> sound;
     std::vector<float> left(perMs), right(perMs);
     QList<int> voices;
@@ -41,7 +44,7 @@ TEST_F(EditorTest, ChordsSoundAtTheirStepsThroughTheSynthesizer) {
     };
     // Sounding through each chord's length.
     for (int at : {0, 500, 1000})
-        for (int ms = at + 10; ms < at + 480; ms += 50)
+        for (int ms = ahead + at + 10; ms < ahead + at + 480; ms += 50)
             EXPECT_GT(peak(ms), 0.01) << ms;
     // Each stretch holds the tone only its own chord has: E3 in C major, B3 in G major and A3
     // in A minor (the chords stand in the octave from C3).
@@ -64,14 +67,15 @@ TEST_F(EditorTest, ChordsSoundAtTheirStepsThroughTheSynthesizer) {
                            {1100, 220.0, {164.81, 246.94}}};
     for (const Stretch& st : stretches)
         for (double other : st.others)
-            EXPECT_GT(power(st.own, st.from, st.from + 300),
-                      4.0 * power(other, st.from, st.from + 300))
+            EXPECT_GT(power(st.own, ahead + st.from, ahead + st.from + 300),
+                      4.0 * power(other, ahead + st.from, ahead + st.from + 300))
                 << st.from << " ms: " << st.own << " Hz against " << other << " Hz";
-    EXPECT_EQ(voices[0] > 0, true) << "the first chord starts at once";
+    EXPECT_EQ(voices[ahead - 1], 0) << "the first chord waits for its sample";
+    EXPECT_GT(voices[ahead], 0) << "the first chord starts on its sample";
     for (int at : {500, 1000})
-        EXPECT_GT(voices[at + 1], 0) << at;
+        EXPECT_GT(voices[ahead + at + 1], 0) << at;
     // The last chord lasts two beats, then playback stops and the sound dies away.
-    EXPECT_GT(peak(1900), 0.01);
+    EXPECT_GT(peak(ahead + 1900), 0.01);
     EXPECT_LT(peak(3980 - 10), 0.001);
     EXPECT_EQ(voices.last(), 0);
 }

@@ -133,12 +133,21 @@ TEST_F(RenderedSynth, NotesOutsideTheMidiRangeAreDropped) {
         bool sounds;
     } cases[] = {{-1, 100, false}, {128, 100, false}, {60, 0, false},
                  {60, 500, true},  {60, -5, true},    {0, 127, true}};
-    for (const Case& c : cases) {
-        player->PlayNote(c.note, c.velocity);
-        EXPECT_EQ(synth->activeVoiceCount() > 0, c.sounds)
-            << "note " << c.note << " velocity " << c.velocity;
-        player->silence();
-        render(*synth, 3.0);
+    for (const bool placed : {false, true}) {
+        for (const Case& c : cases) {
+            {
+                // Placed on the next sample, the note sounds once that is rendered.
+                NotePlayer::At at(*player, placed ? std::optional(synth->nextSample())
+                                                  : std::nullopt);
+                player->PlayNote(c.note, c.velocity);
+            }
+            if (placed)
+                render(*synth, 0.01);
+            EXPECT_EQ(synth->activeVoiceCount() > 0, c.sounds)
+                << "note " << c.note << " velocity " << c.velocity << (placed ? " placed" : "");
+            player->silence();
+            render(*synth, 3.0);
+        }
     }
 }
 
@@ -148,6 +157,38 @@ TEST_F(RenderedSynth, PercussionFromAnotherThread) {
     });
     metronome.join();
     EXPECT_GT(rms(render(*synth, 0.2)), 1e-3);
+}
+
+TEST_F(RenderedSynth, ScheduledNotesWaitForTheirSampleAndCancelTakesBackTheRest) {
+    int metronome = 0, other = 0; // two owners
+    const std::int64_t base = synth->nextSample();
+    synth->scheduleNote(&metronome, base + 4800, 0, 60, 100);
+    synth->scheduleNote(&other, base + 9600, 0, 64, 100);
+    synth->scheduleNote(&metronome, base + 9600, 0, 67, 100);
+    synth->scheduleNote(&metronome, base + 14400, 0, 72, 100);
+    synth->cancel(&metronome, base + 9600); // the owner's notes from that sample on
+    EXPECT_EQ(synth->scheduledCount(), 2);
+
+    const std::vector<float> before = render(*synth, 0.15);
+    EXPECT_LT(rms(before, 0, 4800), 1e-5) << "nothing before the first note's sample";
+    EXPECT_GT(rms(before, 4800 + 64), 1e-3);
+    render(*synth, 0.2);
+    EXPECT_EQ(synth->scheduledCount(), 0);
+    // Middle C and the player's E sound; G and the high C were taken back.
+    const int voices = synth->activeVoiceCount();
+    EXPECT_GT(voices, 0);
+    player->silence();
+    render(*synth, 3.0);
+    synth->noteOn(0, 60, 100);
+    synth->noteOn(0, 64, 100);
+    render(*synth, 0.01);
+    EXPECT_EQ(synth->activeVoiceCount(), voices) << "two notes sounded, not more";
+}
+
+TEST_F(RenderedSynth, AScheduledNoteAlreadyDueSoundsAtOnce) {
+    synth->scheduleNote(this, synth->nextSample() - 1000, 0, 60, 100);
+    const std::vector<float> s = render(*synth, 0.05);
+    EXPECT_GT(rms(s, 0, 480), 1e-3);
 }
 
 TEST(SynthesizerWithoutSoundFont, RunsSilently) {
@@ -177,14 +218,17 @@ TEST(SynthesizerWithoutSoundFont, RunsSilently) {
     EXPECT_TRUE(synth.soundFontPath().isEmpty());
 }
 
-TEST(SynthesizerWithAudioDevice, PlaysThroughALowLatencyDeviceOrSilently) {
+TEST(SynthesizerWithAudioDevice, PlaysThroughTheBufferAskedForOrSilently) {
     Synthesizer synth; // with or without a sound device on this machine, it never aborts
     synth.waitUntilReady(60000);
     if (synth.audioDriver().isEmpty()) {
         EXPECT_EQ(synth.outputLatencyMs(), 0.0);
     } else {
-        EXPECT_GT(synth.outputLatencyMs(), 0.0);
-        EXPECT_LE(synth.outputLatencyMs(), 20.0) << "through " << qPrintable(synth.audioDriver());
+        // The buffer asked for, or one it grew to after underruns: never beyond 4096 frames.
+        const Synthesizer::Options& o = synth.options();
+        EXPECT_GE(synth.outputLatencyMs(), 1000.0 * o.periodFrames * o.periods / o.sampleRate);
+        EXPECT_LE(synth.outputLatencyMs(), 1000.0 * 4096 / o.sampleRate)
+            << "through " << qPrintable(synth.audioDriver());
     }
     NotePlayer player(std::shared_ptr<Synthesizer>(&synth, [](auto*) {}));
     player.PlayNote(60, 100);

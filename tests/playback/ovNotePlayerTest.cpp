@@ -5,6 +5,7 @@
 #include "ovArpTimer.h"
 #include "ovPrefsLayer.h"
 #include "ovSilenceTimer.h"
+#include "support/RecordingSchedule.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
@@ -228,6 +229,81 @@ TEST_F(NotePlayerSequence, FiredSilenceTimersDoNotAccumulate) {
     player.playChord(chord("Major"), 500);
     player.playChord(chord("Major"), 800);
     EXPECT_EQ(player.stoppers().size(), 2u);
+}
+
+// A player on a sample clock (48 samples a millisecond of the virtual clock, 40 ms ahead).
+class NotePlayerScheduled : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ovPrefsLayer::setPrefInteger("velocity", 110);
+        player.setSchedule(schedule);
+    }
+    // "sample:on n" per started note and "sample:silence" per run of 128 note offs, as heard.
+    QStringList heard() {
+        QStringList out;
+        const auto placed = schedule->placed();
+        for (size_t i = 0; i < placed.size();) {
+            const auto& p = placed[i];
+            if (p.cancelled) {
+                ++i;
+            } else if (p.velocity > 0) {
+                out << QStringLiteral("%1:on %2").arg(p.sample).arg(p.note);
+                ++i;
+            } else {
+                out << QStringLiteral("%1:silence").arg(p.sample);
+                i += 128;
+            }
+        }
+        return out;
+    }
+
+    VirtualClock clock;
+    std::shared_ptr<RecordingSchedule> schedule =
+        std::make_shared<RecordingSchedule>([this] { return clock.now() * 1000; }, 1920);
+    ovNotePlayer player{nullptr, &clock};
+};
+
+TEST_F(NotePlayerScheduled, ArpeggioAndHeldChordLieOnTheGridOfTheirStart) {
+    {
+        NotePlayer::At at(player, 1920);
+        player.playChordArpeggio(std::make_shared<ovChord>(1, "Major", 0, 4), 1000, true);
+    }
+    EXPECT_EQ(player.soundSample(), std::nullopt) << "the step's sample ends with it";
+    clock.advance(10000);
+    // 250 ms steps of 12 000 samples, the held chord for 1000 ms of 48 000.
+    EXPECT_EQ(heard(), QStringList({"13920:silence", "13920:on 48", "25920:silence", "25920:on 52",
+                                    "37920:silence", "37920:on 55", "49920:silence", "49920:on 48",
+                                    "49920:on 52", "49920:on 55", "97920:silence"}));
+}
+
+TEST_F(NotePlayerScheduled, SuperSilenceTakesBackWhatIsNotYetHeard) {
+    {
+        NotePlayer::At at(player, 1920);
+        player.playChord(std::make_shared<ovChord>(1, "Major", 0, 4), 500);
+        player.playChordArpeggio(std::make_shared<ovChord>(3, "Minor", 0, 4), 1000, true);
+    }
+    clock.advanceTo(260); // the first arpeggio step is placed, heard at 290 ms
+    player.superSilence();
+    clock.advance(10000);
+    EXPECT_EQ(heard(), QStringList({"1920:on 48", "1920:on 52", "1920:on 55"}));
+    EXPECT_EQ(schedule->placed().size(), 3u + 128 + 1) << "nothing placed after the stop";
+
+    // While a step plays, only what lies on its sample or later is taken back.
+    schedule->clear();
+    const std::int64_t now = schedule->nextSample();
+    {
+        NotePlayer::At at(player, now + 1920);
+        player.playChordArpeggio(std::make_shared<ovChord>(1, "Major", 0, 4), 1000, false);
+    }
+    clock.advance(250); // step one placed
+    {
+        NotePlayer::At at(player, now + 1920 + 12000 + 1);
+        player.superSilence();
+    }
+    clock.advance(10000);
+    EXPECT_EQ(heard(), QStringList({QStringLiteral("%1:silence").arg(now + 13920),
+                                    QStringLiteral("%1:on 48").arg(now + 13920),
+                                    QStringLiteral("%1:silence").arg(now + 13921)}));
 }
 
 TEST(NotePlayerOnEventLoop, HeldArpeggioRunsToItsEnd) {

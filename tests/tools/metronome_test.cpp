@@ -1,10 +1,13 @@
-// The metronome: when its thread clicks (on a clock the test moves), how Play, Stop and closing
-// start and end that thread, and the tempo field with its arrows.
+// The metronome: when its thread places its clicks and on which samples (on a clock the test
+// moves), how Play, Stop and closing start and end that thread and take back what is not yet
+// heard, and the tempo field with its arrows.
 #include "LittleArrows.h"
 #include "ManualMetroClock.h"
 #include "MetroTick.h"
+#include "Synthesizer.h"
 #include "ToolsFixture.h"
 #include "metronome.h"
+#include "support/RecordingSchedule.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,19 +15,16 @@
 
 namespace {
 
-constexpr std::int64_t kStart = 5'000'000; // the clock does not start at zero
+constexpr std::int64_t kStart = 5'000'000;     // the clock does not start at zero
+constexpr std::int64_t kStartSample = 240'000; // kStart at 48 kHz
+constexpr std::int64_t kLead = 1'920;          // 40 ms of look-ahead
 
 class MetronomeTest : public ToolsTest {
 protected:
     void SetUp() override {
         ToolsTest::SetUp();
         clock->setNow(kStart);
-        metronome::setClock(clock);
-        Catalogue::setPercussionOutput([this](int note, int velocity) {
-            std::lock_guard lock(clicksMutex);
-            clickTimes.push_back(clock->now());
-            clickNotes.push_back(note * 1000 + velocity);
-        });
+        metronome::setClock(clock, schedule);
     }
     void TearDown() override {
         ToolsTest::TearDown();
@@ -33,9 +33,12 @@ protected:
 
     metronome* window() { return metronome::instance(); }
 
+    // When each click was placed.
     std::vector<std::int64_t> clicks() {
-        std::lock_guard lock(clicksMutex);
-        return clickTimes;
+        std::vector<std::int64_t> times;
+        for (const auto& p : schedule->placed())
+            times.push_back(p.at);
+        return times;
     }
 
     // Presses Play with that tempo text and waits for the thread's first sleep.
@@ -47,9 +50,8 @@ protected:
     }
 
     std::shared_ptr<ManualMetroClock> clock = std::make_shared<ManualMetroClock>();
-    std::mutex clicksMutex;
-    std::vector<std::int64_t> clickTimes;
-    std::vector<int> clickNotes;
+    std::shared_ptr<RecordingSchedule> schedule =
+        std::make_shared<RecordingSchedule>([c = clock] { return c->now(); }, kLead);
 };
 
 struct TempoCase {
@@ -64,15 +66,18 @@ TEST_P(ClickTimes, FirstClickAtOnceThenOnEveryBeatWithoutDrift) {
     const TempoCase& c = GetParam();
     play(QLatin1String(c.bpm));
     std::vector<std::int64_t> expected{kStart};
+    std::vector<std::int64_t> samples{kStartSample + kLead};
     ASSERT_EQ(clicks(), expected);
     for (std::size_t i = 1; i < c.offsets.size(); ++i) {
-        // Nothing a microsecond early, the click on the beat itself.
+        // Placed one look-ahead before its beat: nothing a microsecond early, then at once.
         ASSERT_TRUE(clock->advanceTo(kStart + c.offsets[i] - 1));
         EXPECT_EQ(clicks(), expected) << i;
         ASSERT_TRUE(clock->advanceTo(kStart + c.offsets[i]));
         expected.push_back(kStart + c.offsets[i]);
+        samples.push_back(kStartSample + kLead + std::llround(c.offsets[i] * 0.048));
         EXPECT_EQ(clicks(), expected) << i;
     }
+    EXPECT_EQ(schedule->heard(), samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,19 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MetronomeTest, TheClicksOwnTimeDoesNotDelayLaterBeats) {
-    // Each click takes 3 ms to play.
-    Catalogue::setPercussionOutput([this](int, int) {
-        {
-            std::lock_guard lock(clicksMutex);
-            clickTimes.push_back(clock->now());
-        }
-        clock->setNow(clock->now() + 3'000);
-    });
+    // Each click takes 3 ms to place.
+    schedule->onPlace = [this] { clock->setNow(clock->now() + 3'000); };
     play(QStringLiteral("120"));
     for (std::int64_t beat = 1; beat <= 3; ++beat)
         ASSERT_TRUE(clock->advanceTo(kStart + beat * 500'000));
     EXPECT_EQ(clicks(), (std::vector<std::int64_t>{kStart, kStart + 500'000, kStart + 1'000'000,
                                                    kStart + 1'500'000}));
+    EXPECT_EQ(schedule->heard(), (std::vector<std::int64_t>{241'920, 265'920, 289'920, 313'920}));
 }
 
 TEST_F(MetronomeTest, MissedBeatsAreDroppedNotPlayedInABurst) {
@@ -106,16 +106,22 @@ TEST_F(MetronomeTest, MissedBeatsAreDroppedNotPlayedInABurst) {
     ASSERT_TRUE(clock->advanceTo(kStart + 2'000'000));
     EXPECT_EQ(clicks(),
               (std::vector<std::int64_t>{kStart, kStart + 1'700'000, kStart + 2'000'000}));
+    // The late one keeps its beat's sample (it sounds as soon as it can); the grid goes on.
+    EXPECT_EQ(schedule->heard(), (std::vector<std::int64_t>{241'920, 265'920, 337'920}));
 }
 
 TEST_F(MetronomeTest, EveryClickIsTheCataloguesClick) {
     play(QStringLiteral("120"));
     ASSERT_TRUE(clock->advanceTo(kStart + 500'000));
     const auto click = Catalogue::click();
-    std::lock_guard lock(clicksMutex);
-    ASSERT_EQ(clickNotes.size(), 2u);
-    for (int n : clickNotes)
-        EXPECT_EQ(n, click->note() * 1000 + click->velocity());
+    const auto placed = schedule->placed();
+    ASSERT_EQ(placed.size(), 2u);
+    for (const auto& p : placed) {
+        EXPECT_EQ(p.channel, Synthesizer::PercussionChannel);
+        EXPECT_EQ(p.note, click->note());
+        EXPECT_EQ(p.velocity, click->velocity());
+        EXPECT_EQ(p.owner, window()->mt());
+    }
 }
 
 class NoTempo : public MetronomeTest, public ::testing::WithParamInterface<const char*> {};
@@ -148,6 +154,20 @@ TEST_F(MetronomeTest, StopThenPlayRunsOneThreadAtTheNewTempo) {
     // 120 until Stop, a fresh first click at Play, then only the new run's beat.
     EXPECT_EQ(clicks(), (std::vector<std::int64_t>{kStart, kStart + 500'000, kStart + 500'000,
                                                    kStart + 1'500'000}));
+    // The old run's second click, placed but not yet heard at Stop, was taken back.
+    EXPECT_EQ(schedule->heard(), (std::vector<std::int64_t>{241'920, 265'920, 313'920}));
+    EXPECT_TRUE(schedule->placed()[1].cancelled);
+}
+
+TEST_F(MetronomeTest, StopTakesBackOnlyWhatIsNotYetHeard) {
+    play(QStringLiteral("120"));
+    ASSERT_TRUE(clock->advanceTo(kStart + 500'000)); // the second click is placed, 40 ms ahead
+    ASSERT_TRUE(clock->advanceTo(kStart + 520'000));
+    QTest::mouseClick(window()->BtnPlay(), Qt::LeftButton); // Stop, before it is heard
+    window()->mt()->join();
+    clock->setNow(kStart + 3'000'000);
+    EXPECT_EQ(schedule->heard(), std::vector<std::int64_t>{241'920});
+    EXPECT_EQ(clicks().size(), 2u);
 }
 
 TEST_F(MetronomeTest, ATempoWrittenWhilePlayingCountsFromTheNextPlay) {
@@ -165,6 +185,7 @@ TEST_F(MetronomeTest, ClosingWhilePlayingEndsTheThread) {
     EXPECT_EQ(metronome::existing(), nullptr);
     clock->setNow(kStart + 5'000'000);
     EXPECT_EQ(clicks().size(), 1u);
+    EXPECT_TRUE(schedule->heard().empty()) << "the first click, 40 ms ahead, was taken back";
     // A new window starts afresh.
     EXPECT_EQ(window()->EFBPM()->text(), QStringLiteral("120"));
     EXPECT_EQ(window()->BtnPlay()->text(), QStringLiteral("Play"));
@@ -227,6 +248,46 @@ TEST_F(MetronomeTest, WindowLayout) {
         auto* c = w->content()->findChild<QWidget*>(QLatin1String(b.name));
         ASSERT_NE(c, nullptr) << b.name;
         EXPECT_EQ(c->geometry(), b.rect) << b.name;
+    }
+}
+
+// Long runs straight on the thread: every click lies within half a sample of start + n × the
+// exact period (no rounded step adds up), each is placed once, one look-ahead before its
+// sample, and every interval is the period rounded down or up.
+TEST(MetroTickGrid, TenThousandClicksWithoutDrift) {
+    Catalogue::setPercussionOutput(nullptr);
+    for (const std::int64_t bpm : {7, 97, 133, 999}) {
+        auto clock = std::make_shared<ManualMetroClock>();
+        clock->setNow(kStart);
+        auto schedule =
+            std::make_shared<RecordingSchedule>([clock] { return clock->now(); }, kLead);
+        MetroTick tick(clock, schedule);
+        tick.Run(double(bpm));
+        ASSERT_TRUE(clock->settle());
+        constexpr std::int64_t clicks = 10'000;
+        // Samples per beat are 2'880'000 / bpm; the beat's ideal moment is n × 60 s / bpm.
+        for (std::int64_t n = 1; n < clicks; ++n) {
+            const std::int64_t ideal = kStart + n * 60'000'000 / bpm;
+            ASSERT_TRUE(clock->advanceTo(ideal + 20)) << bpm << " " << n;
+            ASSERT_EQ(schedule->placed().size(), std::size_t(n + 1)) << bpm << " " << n;
+        }
+        tick.join();
+        const auto placed = schedule->placed();
+        const std::int64_t start = placed[0].sample;
+        EXPECT_EQ(start, kStartSample + kLead) << bpm;
+        const std::int64_t low = 2'880'000 / bpm, high = (2'880'000 + bpm - 1) / bpm;
+        for (std::int64_t n = 0; n < clicks; ++n) {
+            const auto& p = placed[n];
+            ASSERT_LE(std::abs(bpm * (p.sample - start) - n * 2'880'000), bpm / 2 + 1)
+                << bpm << " bpm, click " << n;
+            const std::int64_t ahead = schedule->renderTime(p.sample) - p.at;
+            ASSERT_LE(ahead, 40'000) << bpm << " " << n;
+            ASSERT_GE(ahead, 40'000 - 40) << bpm << " " << n;
+            if (n > 0) {
+                const std::int64_t interval = p.sample - placed[n - 1].sample;
+                ASSERT_TRUE(interval == low || interval == high) << bpm << " " << n;
+            }
+        }
     }
 }
 

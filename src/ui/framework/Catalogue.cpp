@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 
 #include "NotePlayer.h"
+#include "Synthesizer.h"
 #include "platform/Exceptions.h"
 
 #include <QCoreApplication>
@@ -253,6 +254,13 @@ std::shared_ptr<Sound> click() {
 void setPercussionOutput(PercussionOutput output) {
     percussion.store(output ? std::make_shared<const PercussionOutput>(std::move(output))
                             : nullptr);
+}
+
+std::shared_ptr<SoundSchedule> percussionSchedule() {
+    if (auto out = percussion.load())
+        return std::make_shared<ImmediateSchedule>(
+            48000, [out](int, int note, int velocity) { (*out)(note, velocity); });
+    return Synthesizer::instance();
 }
 
 void prefetch(const std::vector<int>& ids) {

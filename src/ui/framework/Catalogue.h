@@ -24,6 +24,8 @@
 #include <span>
 #include <vector>
 
+class SoundSchedule;
+
 namespace Catalogue {
 
 using Picture = std::shared_ptr<QImage>;
@@ -91,6 +93,9 @@ std::shared_ptr<Sound> click();
 // replaced at any time, also while another thread plays.
 using PercussionOutput = std::function<void(int note, int velocity)>;
 void setPercussionOutput(PercussionOutput output);
+// Where the click is placed ahead of its beat: the shared synthesizer's sample clock, or, while
+// a percussion output is installed, a schedule that hands every note to it at once.
+std::shared_ptr<SoundSchedule> percussionSchedule();
 
 // Starts reading the pictures of these ids on a thread of its own, so that a window about to
 // open finds them ready (reading and converting them is most of a picture's first use). An
