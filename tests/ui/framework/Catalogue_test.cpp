@@ -406,8 +406,9 @@ TEST_F(CatalogueReload, PicturesReadAheadAreTheSamePicturesAndFollowTheSetAndFol
             const Catalogue::Picture got = Catalogue::pictureById(id);
             ASSERT_TRUE(got) << id;
             EXPECT_EQ(got->devicePixelRatio(), c.ratio) << id;
-            if (c.ratio == 1.0)
+            if (c.ratio == 1.0) {
                 EXPECT_EQ(*got, direct[id]) << id;
+            }
             EXPECT_EQ(Catalogue::pictureById(id), got) << "then cached like any other";
         }
         EXPECT_EQ(Catalogue::pictureById(99999), nullptr);
