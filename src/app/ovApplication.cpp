@@ -80,8 +80,11 @@ int ovRunProgram(int argc, char** argv) {
     MenuBar2::instance();
     ApplicationAddMenuHandlers();
 
+    // On the bus once the first window is on screen: connecting and claiming the name each wait
+    // for the bus. A copy started meanwhile finds no name there and hands its documents over
+    // the socket the claim above opened.
     ovScriptingInterface scripting;
-    scripting.publish();
+    StartupWarmUp::afterFirstPaint([&scripting] { scripting.publish(); });
     QObject::connect(&single, &ovSingleInstance::documentsReceived, app, &App::openDocuments);
     // Raised after the event loop has ended, so nothing else would catch what it throws.
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, app, [app] {
