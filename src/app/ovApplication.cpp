@@ -44,6 +44,8 @@ int ovRunProgram(int argc, char** argv) {
         return commandLine.status;
 
     StartupWarmUp::begin();
+    // Taken while the application object is made; the claim below decides with it.
+    ovSingleInstance::LockAhead lockAhead;
     FileTypes::_Initialize();
     ovApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvella"));
@@ -61,7 +63,7 @@ int ovRunProgram(int argc, char** argv) {
 
     const QStringList documents =
         documentArguments(QStringList{arguments.value(0)} + commandLine.documents);
-    ovSingleInstance single;
+    ovSingleInstance single(std::move(lockAhead));
     if (!single.claim()) {
         if (single.forward(documents))
             return 0;

@@ -64,6 +64,43 @@ TEST(SingleInstance, SecondClaimFailsAndForwardsToTheFirst) {
     }
 }
 
+TEST(SingleInstance, ALockTakenAheadDecidesTheClaimAsOneTakenThere) {
+    const struct {
+        const char* what;
+        bool firstAhead, secondAhead;
+    } cases[] = {
+        {"the first copy took it ahead", true, false},
+        {"the second copy took it ahead", false, true},
+        {"both took it ahead", true, true},
+    };
+    const auto make = [](bool ahead, const QString& folder) {
+        return ahead ? std::make_unique<ovSingleInstance>(ovSingleInstance::LockAhead(folder))
+                     : std::make_unique<ovSingleInstance>(folder);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir runtime;
+        const QString folder = runtime.filePath("made/on/the/way");
+        auto first = make(c.firstAhead, folder);
+        ASSERT_TRUE(first->claim());
+        EXPECT_TRUE(first->holdsLock());
+        EXPECT_TRUE(QFileInfo::exists(first->lockPath()));
+        EXPECT_TRUE(QFileInfo::exists(first->socketPath()));
+        auto second = make(c.secondAhead, folder);
+        EXPECT_EQ(second->lockPath(), first->lockPath());
+        EXPECT_FALSE(second->claim());
+        EXPECT_FALSE(second->holdsLock());
+        second.reset();
+        first.reset();
+        EXPECT_TRUE(make(c.secondAhead, folder)->claim()) << "the lock outlived its copy";
+    }
+    // A lock taken ahead and never claimed is let go.
+    QTemporaryDir runtime;
+    { ovSingleInstance::LockAhead unclaimed(runtime.path()); }
+    ovSingleInstance later(runtime.path());
+    EXPECT_TRUE(later.claim());
+}
+
 TEST(SingleInstance, ForwardWithoutARunningProgramGivesUp) {
     QTemporaryDir runtime;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvella-test-bus");
@@ -87,8 +124,13 @@ TEST(SingleInstance, ALockLeftByAGoneProcessIsTakenOver) {
 TEST(SingleInstance, ARuntimeFolderThatCannotHoldALockDoesNotStopTheProgram) {
     QTemporaryFile notAFolder;
     ASSERT_TRUE(notAFolder.open());
-    ovSingleInstance program(notAFolder.fileName() + "/runtime");
+    const QString folder = notAFolder.fileName() + "/runtime";
+    ovSingleInstance program(folder);
     EXPECT_TRUE(program.claim());
+    EXPECT_FALSE(program.holdsLock());
+    ovSingleInstance tookItAhead{ovSingleInstance::LockAhead(folder)};
+    EXPECT_TRUE(tookItAhead.claim());
+    EXPECT_FALSE(tookItAhead.holdsLock());
 }
 
 } // namespace
