@@ -55,6 +55,9 @@ int ovRunProgram(int argc, char** argv) {
     // The chord browser's close quits the program, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The window icon is read on a thread while the claim is made.
+    Catalogue::prefetch({Catalogue::pictureId(u"theicon")});
+
     ovQuitSignals quitSignals;
     QObject::connect(&quitSignals, &ovQuitSignals::quitRequested, &qapp, [] {
         // Behind start-up when it is still queued, so that a quit never races it.
