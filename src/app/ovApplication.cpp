@@ -77,6 +77,9 @@ int ovRunProgram(int argc, char** argv) {
     // interrupted save left beside it is stale.
     if (single.holdsLock())
         ovPrefsLayer::removeInterruptedSaves();
+    // The socket for later launches opens once the first window is on screen; one started
+    // meanwhile keeps trying it.
+    StartupWarmUp::afterFirstPaint([&single] { single.listen(); });
 
     App* app = App::instance();
     if (const Catalogue::Picture icon = Catalogue::theicon())

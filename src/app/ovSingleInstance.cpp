@@ -71,15 +71,20 @@ ovSingleInstance::Attempt ovSingleInstance::takeLock(const QString& folder) {
 bool ovSingleInstance::claim() {
     Attempt attempt = ahead.valid() ? ahead.get() : takeLock(folder);
     lock = std::move(attempt.lock);
-    if (!lock) {
-        if (attempt.heldByAnother)
-            return false;
-        // A runtime folder we cannot write must not keep the program from starting.
-        platform::warningLog(QStringLiteral("Cannot tell whether Orvella runs already: no lock "
-                                            "file in ") +
-                             folder);
+    if (lock)
         return true;
-    }
+    if (attempt.heldByAnother)
+        return false;
+    // A runtime folder we cannot write must not keep the program from starting.
+    platform::warningLog(QStringLiteral("Cannot tell whether Orvella runs already: no lock "
+                                        "file in ") +
+                         folder);
+    return true;
+}
+
+void ovSingleInstance::listen() {
+    if (!lock || server)
+        return;
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(socketPath());
@@ -87,7 +92,6 @@ bool ovSingleInstance::claim() {
         platform::warningLog(QStringLiteral("No document hand-over socket: ") +
                              server->errorString());
     connect(server, &QLocalServer::newConnection, this, &ovSingleInstance::acceptConnection);
-    return true;
 }
 
 void ovSingleInstance::acceptConnection() {

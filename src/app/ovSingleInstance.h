@@ -40,9 +40,12 @@ public:
     explicit ovSingleInstance(LockAhead ahead, QObject* parent = nullptr);
     ~ovSingleInstance() override;
 
-    // True when this process may run: it is now the one program of the user (and listens for
-    // documents), or the runtime folder cannot hold a lock at all.
+    // True when this process may run: it is now the one program of the user, or the runtime
+    // folder cannot hold a lock at all.
     bool claim();
+    // After a claim that took the lock: listens for the documents of later launches. Until
+    // then a later launch keeps trying to reach the socket, up to its deadline.
+    void listen();
     // True after a claim that took the lock: no other copy of the program runs now.
     bool holdsLock() const { return lock != nullptr; }
     // Hands the documents to the running copy; true when it took them. They go over exactly one

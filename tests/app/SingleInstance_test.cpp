@@ -30,6 +30,7 @@ TEST(SingleInstance, SecondClaimFailsAndForwardsToTheFirst) {
     QTemporaryDir runtime;
     ovSingleInstance first(runtime.path());
     ASSERT_TRUE(first.claim());
+    first.listen();
     QList<QStringList> received;
     QObject::connect(&first, &ovSingleInstance::documentsReceived,
                      [&](const QStringList& p) { received << p; });
@@ -85,7 +86,6 @@ TEST(SingleInstance, ALockTakenAheadDecidesTheClaimAsOneTakenThere) {
         ASSERT_TRUE(first->claim());
         EXPECT_TRUE(first->holdsLock());
         EXPECT_TRUE(QFileInfo::exists(first->lockPath()));
-        EXPECT_TRUE(QFileInfo::exists(first->socketPath()));
         auto second = make(c.secondAhead, folder);
         EXPECT_EQ(second->lockPath(), first->lockPath());
         EXPECT_FALSE(second->claim());
@@ -99,6 +99,30 @@ TEST(SingleInstance, ALockTakenAheadDecidesTheClaimAsOneTakenThere) {
     { ovSingleInstance::LockAhead unclaimed(runtime.path()); }
     ovSingleInstance later(runtime.path());
     EXPECT_TRUE(later.claim());
+}
+
+TEST(SingleInstance, ALaunchBeforeTheFirstCopyListensHandsItsDocumentsOverOnceItDoes) {
+    QTemporaryDir runtime;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvella-test-bus");
+    ovSingleInstance first(runtime.path());
+    ASSERT_TRUE(first.claim());
+    QList<QStringList> received;
+    QObject::connect(&first, &ovSingleInstance::documentsReceived,
+                     [&](const QStringList& p) { received << p; });
+    // A socket file left by a copy that died is no answer either.
+    { QFile(first.socketPath()).open(QIODevice::WriteOnly); }
+    auto sent = std::async(std::launch::async, [&] {
+        ovSingleInstance sender(runtime.path());
+        return sender.forward({"/p/early.ovprog"}, 5000);
+    });
+    QTest::qWait(300);
+    EXPECT_EQ(sent.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    first.listen();
+    ASSERT_TRUE(waitFor(
+        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(sent.get());
+    ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QList<QStringList>{{"/p/early.ovprog"}});
 }
 
 TEST(SingleInstance, ForwardWithoutARunningProgramGivesUp) {
