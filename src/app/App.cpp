@@ -1,6 +1,7 @@
 #include "App.h"
 #include "AppHooks.h"
 #include "FileTypes.h"
+#include "StartupWarmUp.h"
 #include "ovChordTypeConstants.h"
 #include "ovMidiPort.h"
 #include "ovPrefsLayer.h"
@@ -67,7 +68,9 @@ void App::firstRun() {
 void App::normalRun() {
     setUpMIDI();
     openChordBrowser();
-    privateCheck();
+    // A marker an earlier run left on the clipboard is dropped once the browser is on screen:
+    // asking the clipboard waits for the display and loads Qt's picture plug-ins.
+    StartupWarmUp::afterFirstPaint([this] { privateCheck(); });
 }
 
 void App::openChordBrowser() {

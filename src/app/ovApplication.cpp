@@ -44,6 +44,8 @@ int ovRunProgram(int argc, char** argv) {
         return commandLine.status;
 
     StartupWarmUp::begin();
+    // Taken while the application object is made; the claim below decides with it.
+    ovSingleInstance::LockAhead lockAhead;
     FileTypes::_Initialize();
     ovApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvella"));
@@ -53,6 +55,9 @@ int ovRunProgram(int argc, char** argv) {
     // The chord browser's close quits the program, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The window icon is read on a thread while the claim is made.
+    Catalogue::prefetch({Catalogue::pictureId(u"theicon")});
+
     ovQuitSignals quitSignals;
     QObject::connect(&quitSignals, &ovQuitSignals::quitRequested, &qapp, [] {
         // Behind start-up when it is still queued, so that a quit never races it.
@@ -61,7 +66,7 @@ int ovRunProgram(int argc, char** argv) {
 
     const QStringList documents =
         documentArguments(QStringList{arguments.value(0)} + commandLine.documents);
-    ovSingleInstance single;
+    ovSingleInstance single(std::move(lockAhead));
     if (!single.claim()) {
         if (single.forward(documents))
             return 0;
@@ -72,6 +77,9 @@ int ovRunProgram(int argc, char** argv) {
     // interrupted save left beside it is stale.
     if (single.holdsLock())
         ovPrefsLayer::removeInterruptedSaves();
+    // The socket for later launches opens once the first window is on screen; one started
+    // meanwhile keeps trying it.
+    StartupWarmUp::afterFirstPaint([&single] { single.listen(); });
 
     App* app = App::instance();
     if (const Catalogue::Picture icon = Catalogue::theicon())
@@ -80,8 +88,11 @@ int ovRunProgram(int argc, char** argv) {
     MenuBar2::instance();
     ApplicationAddMenuHandlers();
 
+    // On the bus once the first window is on screen: connecting and claiming the name each wait
+    // for the bus. A copy started meanwhile finds no name there and hands its documents over
+    // the socket the claim above opened.
     ovScriptingInterface scripting;
-    scripting.publish();
+    StartupWarmUp::afterFirstPaint([&scripting] { scripting.publish(); });
     QObject::connect(&single, &ovSingleInstance::documentsReceived, app, &App::openDocuments);
     // Raised after the event loop has ended, so nothing else would catch what it throws.
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, app, [app] {

@@ -1,6 +1,7 @@
 #include "ovGlobalToolbox_update.h"
 #include "MacPADVersionCheckSocket.h"
 #include "OrvellaConfig.h"
+#include "StartupWarmUp.h"
 #include "ovPrefsLayer.h"
 #include "platform/Date.h"
 #include "plst_PropertyList.h"
@@ -60,14 +61,18 @@ void versionSocket_Finished(MacPADVersionCheckSocket& sock, int code) {
 }
 
 void automaticUpdateCheck() {
-    // One socket serves every automatic check of the run.
-    static QPointer<MacPADVersionCheckSocket> socket;
-    if (!socket) {
-        socket = new MacPADVersionCheckSocket(qApp);
-        QObject::connect(socket, &MacPADVersionCheckSocket::Finished, socket,
-                         [](int code) { versionSocket_Finished(*socket, code); });
-    }
-    checkUpdates(*socket);
+    // Asked for as the chord browser opens, made once it is on screen: the first request loads
+    // the TLS library and reads the system's certificates, which would hold the window back.
+    StartupWarmUp::afterFirstPaint([] {
+        // One socket serves every automatic check of the run.
+        static QPointer<MacPADVersionCheckSocket> socket;
+        if (!socket) {
+            socket = new MacPADVersionCheckSocket(qApp);
+            QObject::connect(socket, &MacPADVersionCheckSocket::Finished, socket,
+                             [](int code) { versionSocket_Finished(*socket, code); });
+        }
+        checkUpdates(*socket);
+    });
 }
 
 } // namespace ovGlobalToolbox

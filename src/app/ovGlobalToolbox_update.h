@@ -21,8 +21,8 @@ void checkUpdates(MacPADVersionCheckSocket& sock);
 // Opens a new reminder for the version with its release notes; returns it (owned by itself).
 updateReminder* showUpdateWindow(const QString& newVersion, const QString& notes);
 
-// The chord browser's socket: starts the automatic check and answers its Finished (code 5
-// opens the reminder; every other code is silent).
+// The chord browser's socket: starts the automatic check once a window has first painted and
+// answers its Finished (code 5 opens the reminder; every other code is silent).
 void automaticUpdateCheck();
 void versionSocket_Finished(MacPADVersionCheckSocket& sock, int code);
 

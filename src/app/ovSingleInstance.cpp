@@ -21,43 +21,70 @@
 namespace {
 // A document list is a handful of paths; anything longer is not from our program.
 constexpr qint64 maxMessageBytes = 1 << 20;
+
+QString runtimeFolderOr(const QString& folder) {
+    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                            : folder;
+}
 } // namespace
 
+ovSingleInstance::LockAhead::LockAhead(const QString& runtimeFolder)
+    : folder(runtimeFolderOr(runtimeFolder)),
+      attempt(std::async(std::launch::async, &ovSingleInstance::takeLock, folder)) {}
+
 ovSingleInstance::ovSingleInstance(const QString& runtimeFolder, QObject* parent)
-    : QObject(parent), folder(runtimeFolder) {
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-}
+    : QObject(parent), folder(runtimeFolderOr(runtimeFolder)) {}
+
+ovSingleInstance::ovSingleInstance(LockAhead lockAhead, QObject* parent)
+    : QObject(parent), folder(std::move(lockAhead.folder)), ahead(std::move(lockAhead.attempt)) {}
 
 ovSingleInstance::~ovSingleInstance() {
     if (server)
         server->close();
 }
 
-QString ovSingleInstance::lockPath() const {
+QString ovSingleInstance::lockPathIn(const QString& folder) {
     return QDir(folder).filePath(ovScripting::serviceName + QStringLiteral(".lock"));
+}
+
+QString ovSingleInstance::lockPath() const {
+    return lockPathIn(folder);
 }
 
 QString ovSingleInstance::socketPath() const {
     return QDir(folder).filePath(ovScripting::serviceName + QStringLiteral(".socket"));
 }
 
-bool ovSingleInstance::claim() {
+ovSingleInstance::Attempt ovSingleInstance::takeLock(const QString& folder) {
     QDir().mkpath(folder);
-    lock = std::make_unique<QLockFile>(lockPath());
+    Attempt attempt;
+    attempt.lock = std::make_unique<QLockFile>(lockPathIn(folder));
     // Only a lock whose process is gone counts as stale, however old it is.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        const bool heldByAnother = lock->error() == QLockFile::LockFailedError;
-        lock.reset();
-        if (heldByAnother)
-            return false;
-        // A runtime folder we cannot write must not keep the program from starting.
-        platform::warningLog(QStringLiteral("Cannot tell whether Orvella runs already: no lock "
-                                            "file in ") +
-                             folder);
-        return true;
+    attempt.lock->setStaleLockTime(0);
+    if (!attempt.lock->tryLock(0)) {
+        attempt.heldByAnother = attempt.lock->error() == QLockFile::LockFailedError;
+        attempt.lock.reset();
     }
+    return attempt;
+}
+
+bool ovSingleInstance::claim() {
+    Attempt attempt = ahead.valid() ? ahead.get() : takeLock(folder);
+    lock = std::move(attempt.lock);
+    if (lock)
+        return true;
+    if (attempt.heldByAnother)
+        return false;
+    // A runtime folder we cannot write must not keep the program from starting.
+    platform::warningLog(QStringLiteral("Cannot tell whether Orvella runs already: no lock "
+                                        "file in ") +
+                         folder);
+    return true;
+}
+
+void ovSingleInstance::listen() {
+    if (!lock || server)
+        return;
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(socketPath());
@@ -65,7 +92,6 @@ bool ovSingleInstance::claim() {
         platform::warningLog(QStringLiteral("No document hand-over socket: ") +
                              server->errorString());
     connect(server, &QLocalServer::newConnection, this, &ovSingleInstance::acceptConnection);
-    return true;
 }
 
 void ovSingleInstance::acceptConnection() {

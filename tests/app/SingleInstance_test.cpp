@@ -30,6 +30,7 @@ TEST(SingleInstance, SecondClaimFailsAndForwardsToTheFirst) {
     QTemporaryDir runtime;
     ovSingleInstance first(runtime.path());
     ASSERT_TRUE(first.claim());
+    first.listen();
     QList<QStringList> received;
     QObject::connect(&first, &ovSingleInstance::documentsReceived,
                      [&](const QStringList& p) { received << p; });
@@ -64,6 +65,66 @@ TEST(SingleInstance, SecondClaimFailsAndForwardsToTheFirst) {
     }
 }
 
+TEST(SingleInstance, ALockTakenAheadDecidesTheClaimAsOneTakenThere) {
+    const struct {
+        const char* what;
+        bool firstAhead, secondAhead;
+    } cases[] = {
+        {"the first copy took it ahead", true, false},
+        {"the second copy took it ahead", false, true},
+        {"both took it ahead", true, true},
+    };
+    const auto make = [](bool ahead, const QString& folder) {
+        return ahead ? std::make_unique<ovSingleInstance>(ovSingleInstance::LockAhead(folder))
+                     : std::make_unique<ovSingleInstance>(folder);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir runtime;
+        const QString folder = runtime.filePath("made/on/the/way");
+        auto first = make(c.firstAhead, folder);
+        ASSERT_TRUE(first->claim());
+        EXPECT_TRUE(first->holdsLock());
+        EXPECT_TRUE(QFileInfo::exists(first->lockPath()));
+        auto second = make(c.secondAhead, folder);
+        EXPECT_EQ(second->lockPath(), first->lockPath());
+        EXPECT_FALSE(second->claim());
+        EXPECT_FALSE(second->holdsLock());
+        second.reset();
+        first.reset();
+        EXPECT_TRUE(make(c.secondAhead, folder)->claim()) << "the lock outlived its copy";
+    }
+    // A lock taken ahead and never claimed is let go.
+    QTemporaryDir runtime;
+    { ovSingleInstance::LockAhead unclaimed(runtime.path()); }
+    ovSingleInstance later(runtime.path());
+    EXPECT_TRUE(later.claim());
+}
+
+TEST(SingleInstance, ALaunchBeforeTheFirstCopyListensHandsItsDocumentsOverOnceItDoes) {
+    QTemporaryDir runtime;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvella-test-bus");
+    ovSingleInstance first(runtime.path());
+    ASSERT_TRUE(first.claim());
+    QList<QStringList> received;
+    QObject::connect(&first, &ovSingleInstance::documentsReceived,
+                     [&](const QStringList& p) { received << p; });
+    // A socket file left by a copy that died is no answer either.
+    { QFile(first.socketPath()).open(QIODevice::WriteOnly); }
+    auto sent = std::async(std::launch::async, [&] {
+        ovSingleInstance sender(runtime.path());
+        return sender.forward({"/p/early.ovprog"}, 5000);
+    });
+    QTest::qWait(300);
+    EXPECT_EQ(sent.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    first.listen();
+    ASSERT_TRUE(waitFor(
+        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(sent.get());
+    ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QList<QStringList>{{"/p/early.ovprog"}});
+}
+
 TEST(SingleInstance, ForwardWithoutARunningProgramGivesUp) {
     QTemporaryDir runtime;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvella-test-bus");
@@ -87,8 +148,13 @@ TEST(SingleInstance, ALockLeftByAGoneProcessIsTakenOver) {
 TEST(SingleInstance, ARuntimeFolderThatCannotHoldALockDoesNotStopTheProgram) {
     QTemporaryFile notAFolder;
     ASSERT_TRUE(notAFolder.open());
-    ovSingleInstance program(notAFolder.fileName() + "/runtime");
+    const QString folder = notAFolder.fileName() + "/runtime";
+    ovSingleInstance program(folder);
     EXPECT_TRUE(program.claim());
+    EXPECT_FALSE(program.holdsLock());
+    ovSingleInstance tookItAhead{ovSingleInstance::LockAhead(folder)};
+    EXPECT_TRUE(tookItAhead.claim());
+    EXPECT_FALSE(tookItAhead.holdsLock());
 }
 
 } // namespace

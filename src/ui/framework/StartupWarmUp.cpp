@@ -1,12 +1,18 @@
 #include "StartupWarmUp.h"
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <fontconfig/fontconfig.h>
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
+#include <utility>
 
 namespace StartupWarmUp {
 namespace {
@@ -67,6 +73,55 @@ void finish() {
         else
             s.configuration.detach();
     }
+}
+
+FirstPaintGate::FirstPaintGate(int waitMs, QObject* parent) : QObject(parent) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    QTimer::singleShot(waitMs, this, [this] { open(); });
+}
+
+void FirstPaintGate::then(std::function<void()> work) {
+    if (opened)
+        QTimer::singleShot(0, this, std::move(work));
+    else
+        held.push_back(std::move(work));
+}
+
+bool FirstPaintGate::eventFilter(QObject* watched, QEvent* event) {
+    // A widget's paint goes to the display in the same pass as its window's; the work is
+    // queued behind that pass.
+    if (event->type() == QEvent::Paint && !opening && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window()->isVisible()) {
+        opening = true;
+        QMetaObject::invokeMethod(
+            this, [this] { open(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void FirstPaintGate::open() {
+    if (opened)
+        return;
+    opened = true;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    // Work that gives more work finds the gate open and queues it behind this.
+    for (const std::function<void()>& work : std::exchange(held, {}))
+        work();
+}
+
+void afterFirstPaint(std::function<void()> work) {
+    static QPointer<FirstPaintGate> gate;
+    if (!gate) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            work();
+            return;
+        }
+        gate = new FirstPaintGate(2000, app);
+    }
+    gate->then(std::move(work));
 }
 
 } // namespace StartupWarmUp
