@@ -19,6 +19,13 @@ class EndlessHttpServer {
 public:
     // Far beyond any cap the update check has; past it the server gives up by itself.
     static constexpr qint64 kMaxSendBytes = qint64(4) << 30;
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer holds freed blocks back for a while and pads every block, so the
+    // bytes passed through count again in the peak; an unbounded read-ahead still grows far past.
+    static constexpr qint64 kAllocatorSlack = qint64(8) << 20;
+#else
+    static constexpr qint64 kAllocatorSlack = 0;
+#endif
 
     explicit EndlessHttpServer(bool held = false) : held(held) {
         listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

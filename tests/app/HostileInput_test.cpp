@@ -402,7 +402,7 @@ TEST_F(HostileInner, AnEndlessUpdateAnswerCostsTheProgramNoMoreThanItsBodyCap) {
     EXPECT_TRUE(server.clientLeft());
     EXPECT_LT(server.bytesSent(), 32 << 20);
     // The 1 MiB body cap and a little: Qt's read-ahead, the body's own growth, the event loop.
-    EXPECT_LT(growth, 6 << 20) << "peak memory grew by " << growth / 1024 << " KiB";
+    EXPECT_LT(growth, (6 << 20) + EndlessHttpServer::kAllocatorSlack) << "peak memory grew by " << growth / 1024 << " KiB";
     std::printf("[          ] against an endless update answer the peak memory grew by %lld KiB\n",
                 static_cast<long long>(growth / 1024));
     EXPECT_TRUE(answers());

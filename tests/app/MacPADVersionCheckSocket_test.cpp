@@ -190,14 +190,7 @@ TEST(VersionCheck, AnEndlessAnswerEndsAtTheCapWithinBoundedMemory) {
     EXPECT_TRUE(server.clientLeft());
     // The body cap, Qt's bounded read-ahead and the kernel's socket buffers, nothing more.
     EXPECT_LT(server.bytesSent(), 32 << 20);
-#ifdef __SANITIZE_ADDRESS__
-    // The address sanitizer holds freed blocks back for a while and pads every block, so the
-    // bytes passed through count again; an unbounded read-ahead still grows far past this.
-    const qint64 slack = 12 << 20;
-#else
-    const qint64 slack = 4 << 20;
-#endif
-    EXPECT_LT(growth, cap + slack) << "peak memory grew by " << growth / 1024 << " KiB";
+    EXPECT_LT(growth, cap + (4 << 20) + EndlessHttpServer::kAllocatorSlack) << "peak memory grew by " << growth / 1024 << " KiB";
     QTest::qWait(100);
     EXPECT_EQ(finished.size(), 1);
     std::printf("[          ] peak memory grew by %lld KiB; the server sent %lld KiB\n",
