@@ -60,7 +60,7 @@ public:
         // never.
         // The buffer grows by itself, at a quiet moment, when the output keeps running dry.
         int periodFrames = path == SoundPath::Immediate ? 240 : 512;
-        int periods = path == SoundPath::Immediate ? 2 : 6;
+        int periods = path == SoundPath::Immediate ? 2 : 4;
         double serverBufferMs = path == SoundPath::Immediate ? 0.0 : 40.0;
     };
 

@@ -266,8 +266,8 @@ TEST(OutputGrowth, TheServersBufferGrowsWithThePeriodKeptAndStopsAtTheLargest) {
         }
         return steps;
     };
-    EXPECT_EQ(chain({512, 6, 40.0}, true),
-              (std::vector<Buffer>{{512, 6, 60.0}, {512, 6, 90.0}, {512, 6, 120.0}}));
+    EXPECT_EQ(chain({512, 4, 40.0}, true),
+              (std::vector<Buffer>{{512, 4, 60.0}, {512, 4, 90.0}, {512, 4, 120.0}}));
     // Without a server's buffer of its own, one period is what it holds.
     EXPECT_EQ(chain({480, 2, 0.0}, true), (std::vector<Buffer>{{480, 2, 15.0},
                                                                {480, 2, 22.5},
