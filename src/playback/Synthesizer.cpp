@@ -338,6 +338,11 @@ bool Synthesizer::reopenNow(int underruns, int handled, bool quiet) {
     return underruns >= handled + 2 && quiet;
 }
 
+bool Synthesizer::quietAt(std::int64_t steadyUs) const {
+    return steadyUs - myLastNoteUs.load() >= 1000 * std::int64_t(QuietMs) &&
+           activeVoiceCount() == 0 && scheduledCount() == 0;
+}
+
 void Synthesizer::watchOutput() {
     std::unique_lock lock(myWatchMutex);
     int handled = 0;
@@ -345,8 +350,7 @@ void Synthesizer::watchOutput() {
     while (!myQuitting) {
         myWatchWake.wait_for(lock, std::chrono::milliseconds(250));
         const int underruns = myUnderruns.load();
-        if (myQuitting || atLargest ||
-            !reopenNow(underruns, handled, activeVoiceCount() == 0 && scheduledCount() == 0))
+        if (myQuitting || atLargest || !reopenNow(underruns, handled, quietAt(steadyNow())))
             continue;
         handled = underruns;
         const bool server = myDriverName == QLatin1String("pulseaudio");
@@ -415,6 +419,7 @@ void Synthesizer::noteOn(int channel, int note, int velocity) {
     fluid_synth_t* synth = readySynth();
     if (!synth || !validChannel(channel) || !validNote(note))
         return;
+    myLastNoteUs.store(steadyNow());
     selectPercussion(synth, channel);
     fluid()->synth_noteon(synth, channel, note, std::clamp(velocity, 1, 127));
 }
@@ -584,6 +589,7 @@ void Synthesizer::scheduleNote(Owner owner, std::int64_t sample, int channel, in
     fluid_synth_t* synth = readySynth();
     if (!synth || !validChannel(channel) || !validNote(note))
         return;
+    myLastNoteUs.store(steadyNow());
     if (velocity != 0)
         selectPercussion(synth, channel);
     // As with noteOn: 0 ends the note, anything else starts it at 1..127.

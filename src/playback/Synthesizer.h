@@ -136,9 +136,13 @@ public:
     static constexpr double MaxBufferMs = 120.0;
     static std::optional<Buffer> grown(const Buffer& buffer, bool server, int sampleRate);
     // Whether the output is reopened with a larger buffer: after a second underrun since the
-    // last reopen, and only while nothing sounds or is placed, since reopening is a silence of
-    // its own and would cut into what plays.
+    // last reopen, and only at a quiet moment (nothing sounds, nothing is placed and no note
+    // came for QuietMs: a metronome or a progression between its notes is not quiet), since
+    // reopening is a silence of its own and would cut into what plays.
+    static constexpr int QuietMs = 2000;
     static bool reopenNow(int underruns, int handled, bool quiet);
+    // Whether it is a quiet moment at that time of the steady clock (microseconds).
+    bool quietAt(std::int64_t steadyUs) const;
 
     // The folders searched for SoundFonts, in order.
     static QStringList soundFontFolders();
@@ -190,6 +194,7 @@ private:
     std::int64_t myLastCallbackUs = 0;
     int myCallbacks = 0; // since the output opened
     std::atomic<int> myUnderruns{0};
+    std::atomic<std::int64_t> myLastNoteUs{0}; // when a note was last played or placed
 
     // Placed notes in sample order; the rendering thread takes them under the short lock.
     mutable std::mutex myQueueMutex;

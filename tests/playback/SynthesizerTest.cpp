@@ -191,6 +191,24 @@ TEST_F(RenderedSynth, AScheduledNoteAlreadyDueSoundsAtOnce) {
     EXPECT_GT(rms(s, 0, 480), 1e-3);
 }
 
+// A metronome between its clicks has nothing sounding and nothing placed, yet reopening the
+// output then would swallow the next click: only a while without notes is quiet.
+TEST_F(RenderedSynth, AQuietMomentIsAWhileWithoutNotesNotTheSilenceBetweenThem) {
+    const std::int64_t before = SoundSchedule::steadyNow();
+    synth->scheduleNote(this, synth->nextSample() + 480, Synthesizer::PercussionChannel, 37, 100);
+    const std::int64_t placed = SoundSchedule::steadyNow();
+    const std::int64_t quietUs = 1000 * std::int64_t(Synthesizer::QuietMs);
+    EXPECT_FALSE(synth->quietAt(placed + quietUs)) << "a note waits for its sample";
+    render(*synth, 0.05);
+    EXPECT_GT(synth->activeVoiceCount(), 0);
+    EXPECT_FALSE(synth->quietAt(placed + quietUs)) << "a note sounds";
+    render(*synth, 3.0);
+    ASSERT_EQ(synth->activeVoiceCount(), 0);
+    ASSERT_EQ(synth->scheduledCount(), 0);
+    EXPECT_FALSE(synth->quietAt(before + quietUs - 1)) << "between two clicks";
+    EXPECT_TRUE(synth->quietAt(placed + quietUs));
+}
+
 TEST(SynthesizerWithoutSoundFont, RunsSilently) {
     QTemporaryDir dir;
     const QString broken = dir.filePath("broken.sf2");
