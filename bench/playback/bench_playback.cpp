@@ -143,12 +143,10 @@ int main(int argc, char** argv) {
     Synthesizer device;
     device.waitUntilReady(60000);
     if (device.audioDriver().isEmpty())
-        std::printf("audio device: none opened here (configured: %d frames x %d periods at %d Hz"
-                    " = %.1f ms through pulseaudio)\n",
-                    device.options().periodFrames, device.options().periods,
-                    device.options().sampleRate,
-                    1000.0 * device.options().periodFrames * device.options().periods /
-                        device.options().sampleRate);
+        std::printf("audio device: none opened here (configured: periods of %d frames at %d Hz,"
+                    " %.1f ms held by pulseaudio, %d periods through alsa)\n",
+                    device.options().periodFrames, device.options().sampleRate,
+                    device.options().serverBufferMs, std::max(device.options().periods, 3));
     else
         std::printf("audio device: %s, configured output latency %.1f ms\n",
                     qPrintable(device.audioDriver()), device.outputLatencyMs());

@@ -19,7 +19,9 @@ RATE = 48000
 BLOCK = 24  # 0.5 ms: the coarse envelope the onset search runs on
 LOOKBACK_BLOCKS = 20  # 10 ms of what sounded before a candidate onset ...
 GUARD_BLOCKS = 4  # ... up to 2 ms before it, so that an attack rising over a few blocks counts
-RISE = 2.0  # an onset is a block this many times louder than that
+# An onset is a block this many times louder than that: the ring of a chord swells to twice
+# its level now and then without a new note.
+RISE = 3.0
 PEAK_FRACTION = 0.1  # ... and at least this part of the loudest block
 QUIET = 1e-3  # nothing quieter than -60 dBFS is an onset, however silent the rest
 # A dropout is a run of exactly zero samples on both channels. The synthesizer's own silence is

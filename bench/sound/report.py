@@ -87,6 +87,15 @@ def main(argv):
         print(f"gap finder unproved on {r['case']}, {r['load']}, {r['path']}: "
               f"a dropout written into the recording: {r.get('gapcheck', 'not checked')}")
     print()
+    print("key press latency as the server granted it (the stream's buffer and the sink's latency,")
+    print("median over the cases; a key also waits up to one period of the synthesizer):")
+    for path in dict.fromkeys(r["path"] for r in rows):
+        granted = sorted(r["granted_ms"] for r in rows
+                         if r["path"] == path and isinstance(r.get("granted_ms"), float))
+        shown = f"{granted[len(granted) // 2]:.1f} ms" if granted else "not known"
+        print(f"  {path}: {shown}")
+    print("  (the old path's buffer was configured as 2 x 240 frames, 10 ms)")
+    print()
     for case in dict.fromkeys(r["case"] for r in rows):
         for load in dict.fromkeys(r["load"] for r in rows):
             by_path = {r["path"]: r for r in rows if r["case"] == case and r["load"] == load}

@@ -4,7 +4,7 @@
 # and dropouts are found in the recording (analyze.py). Cases: the metronome at 120 and 97 bpm
 # and a looped progression of 16 one-beat chords at tempo 240, each on an idle machine and with
 # 8 busy processes beside it, each with the immediate sound path (every note sent at once) and
-# the scheduled one, side by side in one run.
+# the scheduled one, side by side in one run, with the latency the server granted each path.
 #
 # usage: bench/sound/run.sh [SECONDS]  every case, SECONDS each (default 30: about 8 minutes)
 #        bench/sound/run.sh check      the onset and gap finders on synthetic recordings only
@@ -253,6 +253,11 @@ run_case() { # run_case CASE LOAD PATH
     started+=($!)
     wait $!
     forget $!
+    # The latency a key press meets, as the server granted it while the case played: the
+    # stream's buffer and the sink's own latency (a key also waits for the next period).
+    local granted
+    granted=$(pactl list sink-inputs | awk '/Buffer Latency:/ { b += $3 } /Sink Latency:/ { s += $3 }
+        END { if (b + s > 0) printf "%.1f", (b + s) / 1000; else print "-" }')
     for pid in "$parec" "${busy[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -272,7 +277,7 @@ run_case() { # run_case CASE LOAD PATH
     esac
     # The gap finder, proved on this very recording: a dropout written into it is found.
     line="$line $("$py" "$here/analyze.py" gapcheck "$folder/sound.raw" "$step" || true)"
-    echo "case=$case load=$load path=$path $line loadavg=$background" >>"$results"
+    echo "case=$case load=$load path=$path $line loadavg=$background granted_ms=$granted" >>"$results"
     echo "bench/sound: $case, $load, $path: $line" >&2
     [ "${KEEP:-0}" = 1 ] || rm -f "$folder/sound.raw"
 }

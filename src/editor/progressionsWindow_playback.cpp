@@ -122,16 +122,25 @@ void progressionsWindow::playSelectedRow() {
     // a stall longer than a step the beat starts again from now rather than catching up. With
     // a sample clock, now is the moment on it that is due to be placed: the output's clock may
     // run a little off the system's, and over a long run the steps would otherwise come ever
-    // earlier or later than their samples need.
+    // earlier or later than their samples need. Its estimate and this timer's wake-ups jitter
+    // by milliseconds, so the grid never follows them: an early step is only placed further
+    // ahead, and a late one still sounds on its sample while that is not yet rendered.
     std::int64_t now = nowMs();
-    if (const std::shared_ptr<SoundSchedule>& schedule = player->schedule(); schedule && sample)
+    std::int64_t grace = 0;
+    const std::shared_ptr<SoundSchedule>& schedule = player->schedule();
+    if (schedule && sample) {
+        const double msPerSample = 1000.0 / schedule->sampleRate();
         now = m_startDue + std::llround(double(schedule->nextSample() +
                                                schedule->lookAheadSamples() - *m_startSample) *
-                                        1000.0 / schedule->sampleRate());
-    m_nextStepDue = std::max(m_nextStepDue + period, now + 1);
-    if (m_nextStepDue - now > period)
+                                        msPerSample);
+        grace = std::llround(double(schedule->lookAheadSamples()) * msPerSample / 2);
+    }
+    m_nextStepDue += period;
+    if (m_nextStepDue + grace <= now)
+        m_nextStepDue = now + 1;
+    else if (!sample && m_nextStepDue - now > period)
         m_nextStepDue = now + period;
-    const std::int64_t wait = m_nextStepDue - now;
+    const std::int64_t wait = std::clamp<std::int64_t>(m_nextStepDue - now, 1, period);
     m_progMover->setPeriod(int(std::min<std::int64_t>(wait, 1000000000)));
     m_progMover->setMode(Timer::ModeOff);
     m_progMover->setMode(Timer::ModeSingle);

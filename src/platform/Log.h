@@ -1,6 +1,8 @@
 #pragma once
 // The diagnostic log: a few lines that help while developing. Off by default; turning it on
-// never changes behaviour.
+// never changes behaviour. It is on while setDebugLogEnabled(true) holds or while Qt's logging
+// rules enable the debug messages of the category "orvella"
+// (QT_LOGGING_RULES="orvella.debug=true").
 #include <QString>
 
 namespace platform {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <malloc.h>
 
 // alsa/error.h declares snd_lib_error_set_local outside its extern "C" block.
@@ -70,9 +71,6 @@ bool validNote(int note) {
     return note >= 0 && note <= 127;
 }
 
-// An underrun grows the buffer up to this many frames (85 ms at 48 kHz); a machine that
-// still stalls longer than that is not helped by a longer delay of every key.
-constexpr int MaxBufferFrames = 4096;
 // The first callbacks after opening come when the server has set the stream up (the second one
 // often more than a second after the first); only a steady run of them tells of underruns.
 constexpr int SettleCallbacks = 100;
@@ -233,17 +231,18 @@ bool Synthesizer::loadSoundFont() {
 
 void Synthesizer::openAudio() {
     // The desktop's sound server first (PipeWire answers as PulseAudio), then ALSA directly.
+    const Buffer asked{myOptions.periodFrames, myOptions.periods, myOptions.serverBufferMs};
     struct Candidate {
         const char* driver;
-        int periods;
+        Buffer buffer;
     };
-    const Candidate candidates[] = {{"pulseaudio", myOptions.periods},
-                                    {"alsa", std::max(myOptions.periods, 3)}};
+    const Candidate candidates[] = {
+        {"pulseaudio", asked}, {"alsa", {asked.periodFrames, std::max(asked.periods, 3), 0.0}}};
     QStringList failures;
     const snd_local_error_handler_t previousAlsaLog = snd_lib_error_set_local(alsaLog);
     for (const Candidate& c : candidates) {
         lastFluidError.clear();
-        if (openDriver(c.driver, myOptions.periodFrames, c.periods)) {
+        if (openDriver(c.driver, c.buffer)) {
             myDriverName = QString::fromLatin1(c.driver);
             snd_lib_error_set_local(previousAlsaLog);
             if (!immediate())
@@ -260,13 +259,19 @@ void Synthesizer::openAudio() {
         QStringLiteral("no audio output (%1); chords will play silently").arg(failures.join("; ")));
 }
 
-bool Synthesizer::openDriver(const char* driver, int periodFrames, int periods) {
+double Synthesizer::latencyMs(const Buffer& buffer, bool server) const {
+    const double periodMs = 1000.0 * buffer.periodFrames / myOptions.sampleRate;
+    return server ? std::max(buffer.serverMs, periodMs) : periodMs * buffer.periods;
+}
+
+bool Synthesizer::openDriver(const char* driver, const Buffer& buffer) {
+    const bool server = std::strcmp(driver, "pulseaudio") == 0;
     fluid()->settings_setstr(mySettings, "audio.driver", driver);
-    fluid()->settings_setint(mySettings, "audio.period-size", periodFrames);
-    fluid()->settings_setint(mySettings, "audio.periods", periods);
+    fluid()->settings_setint(mySettings, "audio.period-size", buffer.periodFrames);
+    fluid()->settings_setint(mySettings, "audio.periods", buffer.periods);
     // Set before the output starts calling back, which reads them.
-    myPeriodFrames = periodFrames;
-    myPeriods = periods;
+    myBuffer = buffer;
+    myBufferUs = 1000.0 * latencyMs(buffer, server);
     if (immediate()) {
         myDriver = fluid()->new_audio_driver(mySettings, mySynth);
     } else {
@@ -276,50 +281,93 @@ bool Synthesizer::openDriver(const char* driver, int periodFrames, int periods) 
         myOriginCount = 0;
         myCallbacks = 0;
         myClockKnown.store(false);
+        // FluidSynth asks the server to hold one period; the server's client library reads a
+        // larger target from its environment while the stream connects, which happens within
+        // this call. A target the user set is theirs to keep.
+        const QByteArray target = "PULSE_LATENCY_MSEC";
+        const bool ours = server && buffer.serverMs > 0 && !qEnvironmentVariableIsSet(target);
+        if (ours)
+            qputenv(target, QByteArray::number(std::lround(buffer.serverMs)));
         myDriver = fluid()->new_audio_driver2(mySettings, audioCallback, this);
+        if (ours)
+            qunsetenv(target);
     }
     if (!myDriver)
         return false;
-    myLatencyMs.store(1000.0 * periodFrames * periods / myOptions.sampleRate);
+    myLatencyMs.store(myBufferUs / 1000.0);
     myHasOutput.store(true);
-    platform::debugLog(QStringLiteral("audio output %1 (%2 path), %3 × %4 frames, latency %5 ms")
-                           .arg(QString::fromLatin1(driver), immediate()
-                                                                 ? QStringLiteral("immediate")
-                                                                 : QStringLiteral("scheduled"))
-                           .arg(periods)
-                           .arg(periodFrames)
-                           .arg(myLatencyMs.load(), 0, 'f', 1));
+    platform::debugLog(
+        QStringLiteral("audio output %1 (%2 path): periods of %3 frames, %4, latency %5 ms")
+            .arg(QString::fromLatin1(driver),
+                 immediate() ? QStringLiteral("immediate") : QStringLiteral("scheduled"))
+            .arg(buffer.periodFrames)
+            .arg(server
+                     ? (qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC")
+                            ? QStringLiteral("the server's buffer as PULSE_LATENCY_MSEC=%1 asks")
+                                  .arg(qEnvironmentVariable("PULSE_LATENCY_MSEC"))
+                            : QStringLiteral("the server asked to hold %1 ms")
+                                  .arg(std::max(buffer.serverMs, myBufferUs / 1000.0), 0, 'f', 1))
+                     : QStringLiteral("%1 periods").arg(buffer.periods))
+            .arg(myLatencyMs.load(), 0, 'f', 1));
     return true;
+}
+
+std::optional<Synthesizer::Buffer> Synthesizer::grown(const Buffer& buffer, bool server,
+                                                      int sampleRate) {
+    Buffer next = buffer;
+    if (server) {
+        // The period stays short for the keys; the server holds more.
+        const double periodMs = 1000.0 * buffer.periodFrames / sampleRate;
+        next.serverMs = std::min(MaxBufferMs, std::max(buffer.serverMs, periodMs) * 1.5);
+        if (next.serverMs <= std::max(buffer.serverMs, periodMs))
+            return std::nullopt;
+        return next;
+    }
+    // Longer periods first (fewer wake-ups of the rendering thread), then more of them.
+    if (buffer.periodFrames < 1024)
+        next.periodFrames *= 2;
+    else
+        next.periods += 2;
+    if (1000.0 * next.periodFrames * next.periods / sampleRate > MaxBufferMs)
+        return std::nullopt;
+    return next;
+}
+
+bool Synthesizer::reopenNow(int underruns, int handled, bool quiet) {
+    // One stall of the whole machine is no reason to reopen; a second one is.
+    return underruns >= handled + 2 && quiet;
+}
+
+bool Synthesizer::quietAt(std::int64_t steadyUs) const {
+    return steadyUs - myLastNoteUs.load() >= 1000 * std::int64_t(QuietMs) &&
+           activeVoiceCount() == 0 && scheduledCount() == 0;
 }
 
 void Synthesizer::watchOutput() {
     std::unique_lock lock(myWatchMutex);
     int handled = 0;
+    bool atLargest = false;
     while (!myQuitting) {
         myWatchWake.wait_for(lock, std::chrono::milliseconds(250));
-        // One stall of the whole machine is no reason to reopen (that is a gap of its own); a
-        // second one since the output opened is.
         const int underruns = myUnderruns.load();
-        if (myQuitting || underruns < handled + 2)
+        if (myQuitting || atLargest || !reopenNow(underruns, handled, quietAt(steadyNow())))
             continue;
         handled = underruns;
-        if (myPeriodFrames * myPeriods >= MaxBufferFrames) {
+        const bool server = myDriverName == QLatin1String("pulseaudio");
+        const std::optional<Buffer> next = grown(myBuffer, server, myOptions.sampleRate);
+        if (!next) {
+            atLargest = true;
             platform::debugLog(
                 QStringLiteral("audio output ran dry (%1 times) at its largest buffer")
                     .arg(underruns));
             continue;
         }
-        // Longer periods first (fewer wake-ups of the rendering thread), then more of them.
-        int frames = myPeriodFrames, periods = myPeriods;
-        if (frames < 1024)
-            frames *= 2;
-        else
-            periods += 2;
         lock.unlock();
         fluid()->delete_audio_driver(myDriver);
         myDriver = nullptr;
-        const bool reopened = openDriver(myDriverName.toLatin1().constData(), frames, periods);
-        platform::debugLog(QStringLiteral("audio output ran dry; %1")
+        const bool reopened = openDriver(myDriverName.toLatin1().constData(), *next);
+        platform::debugLog(QStringLiteral("audio output ran dry (%1 times); %2")
+                               .arg(underruns)
                                .arg(reopened ? QStringLiteral("reopened with a larger buffer")
                                              : QStringLiteral("could not reopen it")));
         if (!reopened) {
@@ -371,6 +419,7 @@ void Synthesizer::noteOn(int channel, int note, int velocity) {
     fluid_synth_t* synth = readySynth();
     if (!synth || !validChannel(channel) || !validNote(note))
         return;
+    myLastNoteUs.store(steadyNow());
     selectPercussion(synth, channel);
     fluid()->synth_noteon(synth, channel, note, std::clamp(velocity, 1, 127));
 }
@@ -429,8 +478,9 @@ int Synthesizer::audioCallback(void* data, int frames, int, float*[], int nout, 
 
 void Synthesizer::timeCallback(std::int64_t now, int frames) {
     const std::int64_t rendered = myFrames.load(std::memory_order_relaxed);
-    const double bufferUs = 1e6 * double(myPeriodFrames) * myPeriods / myOptions.sampleRate;
-    const double periodUs = 1e6 * double(std::max(myPeriodFrames, frames)) / myOptions.sampleRate;
+    const double bufferUs = myBufferUs;
+    const double periodUs =
+        1e6 * double(std::max(myBuffer.periodFrames, frames)) / myOptions.sampleRate;
     // The output asks for the next period as soon as there is room for it; coming later than
     // the whole buffer lasts, it found the buffer empty and the sound stopped for a moment.
     // The clock starts anew after such a gap (the server's start is one too).
@@ -539,6 +589,7 @@ void Synthesizer::scheduleNote(Owner owner, std::int64_t sample, int channel, in
     fluid_synth_t* synth = readySynth();
     if (!synth || !validChannel(channel) || !validNote(note))
         return;
+    myLastNoteUs.store(steadyNow());
     if (velocity != 0)
         selectPercussion(synth, channel);
     // As with noteOn: 0 ends the note, anything else starts it at 1..127.

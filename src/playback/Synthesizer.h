@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -50,13 +51,17 @@ public:
         int sampleRate = 48000;
         SoundPath path = soundPathFromEnvironment();
         // The buffer asked for first. Immediate: 240 frames at 48 kHz is a 5 ms period, and two
-        // periods keep the output latency near 10 ms. Scheduled: a sustained note through a
-        // sound server beside a dozen busy processes dropped out 3 to 20 times in 7 s with two
-        // periods of 512 frames, 3 to 11 with four, and 0 to 1 times with two of 1024 (the
-        // immediate 2 × 240 over 100 times): what counts is the period. The server may adjust
-        // it, and it grows by itself when the output keeps running dry.
-        int periodFrames = path == SoundPath::Immediate ? 240 : 1024;
-        int periods = 2;
+        // periods keep the output latency near 10 ms. Scheduled: the synthesizer renders in
+        // short periods, so that a key waits little for the next one, and a sound server is
+        // asked to hold serverBufferMs (through ALSA directly, the periods hold it). Left to
+        // itself the server holds one period, as FluidSynth asks: at 1024 frames (21 ms) the
+        // sound beside 8 busy processes dropped out 1 to 27 times in 15 to 30 s; with periods of
+        // 512 frames and the server holding 20 ms, 3 to 9 times in 20 s; holding 30, 40 or 60 ms,
+        // never.
+        // The buffer grows by itself, at a quiet moment, when the output keeps running dry.
+        int periodFrames = path == SoundPath::Immediate ? 240 : 512;
+        int periods = path == SoundPath::Immediate ? 2 : 4;
+        double serverBufferMs = path == SoundPath::Immediate ? 0.0 : 40.0;
     };
 
     // Notes placed ahead of their sample by this much, enough for a late wake-up of the thread
@@ -85,7 +90,8 @@ public:
     void whenLoaded(std::function<void()> f);
     // The driver that opened ("pulseaudio", "alsa"), or empty without an audio device.
     QString audioDriver() const;
-    // Output latency as granted, period × periods; 0 without an audio device.
+    // Output latency as asked for: the sound server's buffer, or period × periods through ALSA;
+    // 0 without an audio device.
     double outputLatencyMs() const;
     // Times the output ran dry (a callback came later than the buffer lasts) since it opened.
     int underruns() const { return myUnderruns.load(); }
@@ -119,6 +125,25 @@ public:
     // Notes placed and not yet rendered.
     int scheduledCount() const;
 
+    // A buffer the output is opened with, and the next larger one after underruns (none once it
+    // holds MaxBufferMs).
+    struct Buffer {
+        int periodFrames = 0;
+        int periods = 0;
+        double serverMs = 0.0; // a sound server's buffer; 0: one period
+        bool operator==(const Buffer&) const = default;
+    };
+    static constexpr double MaxBufferMs = 120.0;
+    static std::optional<Buffer> grown(const Buffer& buffer, bool server, int sampleRate);
+    // Whether the output is reopened with a larger buffer: after a second underrun since the
+    // last reopen, and only at a quiet moment (nothing sounds, nothing is placed and no note
+    // came for QuietMs: a metronome or a progression between its notes is not quiet), since
+    // reopening is a silence of its own and would cut into what plays.
+    static constexpr int QuietMs = 2000;
+    static bool reopenNow(int underruns, int handled, bool quiet);
+    // Whether it is a quiet moment at that time of the steady clock (microseconds).
+    bool quietAt(std::int64_t steadyUs) const;
+
     // The folders searched for SoundFonts, in order.
     static QStringList soundFontFolders();
     // The SoundFonts to try from the given folders: the GM sets Debian ships first (FluidR3,
@@ -139,7 +164,8 @@ private:
     void timeCallback(std::int64_t now, int frames);
     bool immediate() const;
     void watchOutput();
-    bool openDriver(const char* driver, int periodFrames, int periods);
+    bool openDriver(const char* driver, const Buffer& buffer);
+    double latencyMs(const Buffer& buffer, bool server) const;
     void load();
     bool loadSoundFont();
     void openAudio();
@@ -153,8 +179,8 @@ private:
     std::unique_ptr<ImmediateSchedule> myAtOnce; // the immediate path's clock
     std::atomic<bool> myHasOutput{false};
     std::atomic<double> myLatencyMs{0.0};
-    int myPeriodFrames = 0;
-    int myPeriods = 0;
+    Buffer myBuffer;         // as the output was last opened
+    double myBufferUs = 0.0; // the same in microseconds of sound
     QString mySoundFont;
 
     // The sample clock: frames rendered so far (written by the rendering thread only) and the
@@ -168,6 +194,7 @@ private:
     std::int64_t myLastCallbackUs = 0;
     int myCallbacks = 0; // since the output opened
     std::atomic<int> myUnderruns{0};
+    std::atomic<std::int64_t> myLastNoteUs{0}; // when a note was last played or placed
 
     // Placed notes in sample order; the rendering thread takes them under the short lock.
     mutable std::mutex myQueueMutex;

@@ -323,3 +323,20 @@ TEST_F(EditorScheduledPlayback, StepsFollowAnOutputClockThatRunsOffTheSystemsOne
         EXPECT_LE(ahead, 40'000) << p.sample;
     }
 }
+
+TEST_F(EditorScheduledPlayback, StepsKeepTheirGridThroughLoopsWhenTheClockEstimateJitters) {
+    // The output's clock is known only from its callbacks: its estimate of now moves back and
+    // forth by up to 12 ms. The steps wake by it but stay on the grid through every loop.
+    schedule = std::make_shared<RecordingSchedule>(
+        [this] { return clock.now() * 1000 + (clock.now() / 37 % 3 - 1) * 6'000; }, 1920);
+    progressionsWindow* w = playing({"1:Major", "3:Minor", "5:7", "8:Major"}, 240);
+    w->loopCheckbox()->setChecked(true);
+    clock.advance(40 * 250);
+    w->stopProgression();
+    const std::vector<std::int64_t> starts = chordStarts(false);
+    ASSERT_GE(starts.size(), 39u);
+    for (std::size_t k = 1; k < starts.size(); ++k)
+        EXPECT_EQ(starts[k] - starts[0], std::int64_t(k) * 12'000) << k;
+    for (const auto& p : schedule->placed())
+        EXPECT_GT(schedule->renderTime(p.sample), p.at) << "placed before it renders";
+}

@@ -137,8 +137,8 @@ TEST_F(RenderedSynth, NotesOutsideTheMidiRangeAreDropped) {
         for (const Case& c : cases) {
             {
                 // Placed on the next sample, the note sounds once that is rendered.
-                NotePlayer::At at(*player, placed ? std::optional(synth->nextSample())
-                                                  : std::nullopt);
+                NotePlayer::At at(*player,
+                                  placed ? std::optional(synth->nextSample()) : std::nullopt);
                 player->PlayNote(c.note, c.velocity);
             }
             if (placed)
@@ -191,6 +191,24 @@ TEST_F(RenderedSynth, AScheduledNoteAlreadyDueSoundsAtOnce) {
     EXPECT_GT(rms(s, 0, 480), 1e-3);
 }
 
+// A metronome between its clicks has nothing sounding and nothing placed, yet reopening the
+// output then would swallow the next click: only a while without notes is quiet.
+TEST_F(RenderedSynth, AQuietMomentIsAWhileWithoutNotesNotTheSilenceBetweenThem) {
+    const std::int64_t before = SoundSchedule::steadyNow();
+    synth->scheduleNote(this, synth->nextSample() + 480, Synthesizer::PercussionChannel, 37, 100);
+    const std::int64_t placed = SoundSchedule::steadyNow();
+    const std::int64_t quietUs = 1000 * std::int64_t(Synthesizer::QuietMs);
+    EXPECT_FALSE(synth->quietAt(placed + quietUs)) << "a note waits for its sample";
+    render(*synth, 0.05);
+    EXPECT_GT(synth->activeVoiceCount(), 0);
+    EXPECT_FALSE(synth->quietAt(placed + quietUs)) << "a note sounds";
+    render(*synth, 3.0);
+    ASSERT_EQ(synth->activeVoiceCount(), 0);
+    ASSERT_EQ(synth->scheduledCount(), 0);
+    EXPECT_FALSE(synth->quietAt(before + quietUs - 1)) << "between two clicks";
+    EXPECT_TRUE(synth->quietAt(placed + quietUs));
+}
+
 TEST(SynthesizerWithoutSoundFont, RunsSilently) {
     QTemporaryDir dir;
     const QString broken = dir.filePath("broken.sf2");
@@ -224,10 +242,14 @@ TEST(SynthesizerWithAudioDevice, PlaysThroughTheBufferAskedForOrSilently) {
     if (synth.audioDriver().isEmpty()) {
         EXPECT_EQ(synth.outputLatencyMs(), 0.0);
     } else {
-        // The buffer asked for, or one it grew to after underruns: never beyond 4096 frames.
+        // The buffer asked for, or one it grew to after underruns: never beyond the largest.
         const Synthesizer::Options& o = synth.options();
-        EXPECT_GE(synth.outputLatencyMs(), 1000.0 * o.periodFrames * o.periods / o.sampleRate);
-        EXPECT_LE(synth.outputLatencyMs(), 1000.0 * 4096 / o.sampleRate)
+        const double periodMs = 1000.0 * o.periodFrames / o.sampleRate;
+        const double asked = synth.audioDriver() == QLatin1String("pulseaudio")
+                                 ? std::max(o.serverBufferMs, periodMs)
+                                 : periodMs * std::max(o.periods, 3);
+        EXPECT_GE(synth.outputLatencyMs(), asked);
+        EXPECT_LE(synth.outputLatencyMs(), Synthesizer::MaxBufferMs)
             << "through " << qPrintable(synth.audioDriver());
     }
     NotePlayer player(std::shared_ptr<Synthesizer>(&synth, [](auto*) {}));
@@ -235,6 +257,46 @@ TEST(SynthesizerWithAudioDevice, PlaysThroughTheBufferAskedForOrSilently) {
     player.PlayNote(60, 0);
     float left[16], right[16];
     EXPECT_FALSE(synth.render(left, right, 16)) << "the device pulls the samples, not the caller";
+}
+
+// Reopening is a silence of its own: never while a note sounds or waits for its sample, and
+// not for a single stall.
+TEST(OutputGrowth, ReopensAfterTheSecondUnderrunAndOnlyWhenQuiet) {
+    struct Case {
+        int underruns, handled;
+        bool quiet, reopen;
+    } cases[] = {{0, 0, true, false},  {1, 0, true, false},  {2, 0, true, true},
+                 {2, 0, false, false}, {9, 0, false, false}, {3, 2, true, false},
+                 {4, 2, true, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Synthesizer::reopenNow(c.underruns, c.handled, c.quiet), c.reopen)
+            << c.underruns << " " << c.handled << " " << c.quiet;
+}
+
+TEST(OutputGrowth, TheServersBufferGrowsWithThePeriodKeptAndStopsAtTheLargest) {
+    using Buffer = Synthesizer::Buffer;
+    const auto chain = [](Buffer b, bool server) {
+        std::vector<Buffer> steps;
+        while (const auto next = Synthesizer::grown(b, server, 48000)) {
+            steps.push_back(b = *next);
+            if (steps.size() > 20)
+                break;
+        }
+        return steps;
+    };
+    EXPECT_EQ(chain({512, 4, 40.0}, true),
+              (std::vector<Buffer>{{512, 4, 60.0}, {512, 4, 90.0}, {512, 4, 120.0}}));
+    // Without a server's buffer of its own, one period is what it holds.
+    EXPECT_EQ(chain({480, 2, 0.0}, true), (std::vector<Buffer>{{480, 2, 15.0},
+                                                               {480, 2, 22.5},
+                                                               {480, 2, 33.75},
+                                                               {480, 2, 50.625},
+                                                               {480, 2, 75.9375},
+                                                               {480, 2, 113.90625},
+                                                               {480, 2, 120.0}}));
+    // Through ALSA the periods hold it: longer ones first, then more of them.
+    EXPECT_EQ(chain({512, 3, 0.0}, false), (std::vector<Buffer>{{1024, 3, 0.0}, {1024, 5, 0.0}}));
+    EXPECT_TRUE(chain({6000, 2, 0.0}, false).empty()) << "already beyond the largest";
 }
 
 TEST(SoundFontSearch, PrefersTheGeneralMidiSets) {
