@@ -10,13 +10,18 @@ void FileOutcome::fail(const QString& what, const QString& where, const QString&
     reason = why;
 }
 
-void FileOutcome::fail(const QString& what, const QString& where, int error) {
-    fail(what, where, QString::fromLocal8Bit(std::strerror(error)));
+void FileOutcome::fail(const QString& what, const QString& where, int systemError) {
+    if (!ok)
+        return;
+    fail(what, where, QString::fromLocal8Bit(std::strerror(systemError)));
+    error = systemError;
 }
 
 void FileOutcome::add(const FileOutcome& other) {
-    if (!other.ok)
+    if (!other.ok && ok) {
         fail(other.action, other.path, other.reason);
+        error = other.error;
+    }
 }
 
 QString FileOutcome::describe() const {

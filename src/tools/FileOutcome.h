@@ -8,10 +8,11 @@ struct FileOutcome {
     QString action; // "create the folder", "write", "delete" ...
     QString path;
     QString reason;
+    int error = 0; // the system's error number; 0 for a refusal of our own or for success
 
     // Keeps the first failure; later ones add nothing.
     void fail(const QString& what, const QString& where, const QString& why);
-    void fail(const QString& what, const QString& where, int error);
+    void fail(const QString& what, const QString& where, int systemError);
     // Takes other's failure when this one has none yet.
     void add(const FileOutcome& other);
 

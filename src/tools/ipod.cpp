@@ -199,7 +199,7 @@ void ipod::crbutton_Action() {
     const int row = availpods->ListIndex();
     if (row < 0 || row >= iPods.size())
         return;
-    iPodToGenerate() = iPods[row].path;
+    iPodToGenerate() = ipodVolumes::pathText(iPods[row].path);
     installFiles();
     updateButtons();
 }
@@ -209,7 +209,7 @@ void ipod::unin_Action() {
     if (row < 0 || row >= iPods.size())
         return;
     FileOutcome outcome;
-    const HeldFolder notes = ipodFiles::notesFolder(iPods[row].path, false, outcome);
+    const HeldFolder notes = ipodFiles::notesFolder(iPods[row].path, outcome);
     // Only a real folder is the export's own; a file or a link of that name is left alone.
     const bool installed =
         notes.isOpen() && notes.kind(ipodFiles::exportName) == HeldFolder::Kind::Folder;
@@ -246,7 +246,7 @@ void ipod::installFiles() {
     const QString volume = iPodToGenerate();
     if (volume.isEmpty())
         return;
-    const FileOutcome written = writeExport(volume);
+    const FileOutcome written = writeExport(ipodVolumes::pathBytes(volume));
     if (written.ok)
         message(QStringLiteral("Installation Sucessful"),
                 QStringLiteral("Orvella for iPod has been installed on the iPod you chose. If you "
@@ -257,20 +257,64 @@ void ipod::installFiles() {
                     written.describe());
 }
 
-FileOutcome ipod::writeExport(const QString& volume) const {
+// The new export is written beside the previous one and takes its place only once it is whole,
+// so that a failure (a full volume above all) takes back exactly what this installation made and
+// leaves the previous export as it was. The price is room for both at once.
+FileOutcome ipod::writeExport(const QByteArray& volume) const {
+    using namespace ipodFiles;
     FileOutcome outcome;
-    const HeldFolder notesFolder = ipodFiles::notesFolder(volume, true, outcome);
+    const HeldFolder top = HeldFolder::open(volume, outcome);
+    if (!top.isOpen())
+        return outcome;
+    const bool hadNotes = top.kind(notesName) != HeldFolder::Kind::Missing;
+    const HeldFolder notesFolder = top.openOrMakeFolder(notesName, outcome);
     if (!outcome.ok)
         return outcome;
-    outcome = notesFolder.remove(ipodFiles::exportName);
-    if (!outcome.ok)
-        return outcome;
+    const HeldFolder::Kind previous = notesFolder.kind(exportName);
+    // A previous export that is a mount point or cannot be opened is refused before anything
+    // is written.
+    if (previous == HeldFolder::Kind::Folder)
+        notesFolder.openFolder(exportName, outcome);
+    // What an interrupted installation left under the working names.
+    for (const QString& leftover : {newExportName, oldExportName})
+        if (outcome.ok)
+            outcome = notesFolder.remove(leftover);
+
     // Every folder below is made new and held from here on: an entry that appears in the
     // meantime, a link above all, is a failure and never a folder to write into.
-    const HeldFolder top = notesFolder.makeFolder(ipodFiles::exportName, outcome);
-    if (!outcome.ok)
+    HeldFolder written;
+    if (outcome.ok)
+        written = notesFolder.makeFolder(newExportName, outcome);
+    if (outcome.ok)
+        outcome = writePages(written);
+    bool moved = false;
+    if (outcome.ok && previous != HeldFolder::Kind::Missing) {
+        outcome = notesFolder.rename(exportName, oldExportName);
+        moved = outcome.ok;
+    }
+    if (outcome.ok) {
+        outcome = notesFolder.rename(newExportName, exportName);
+        if (!outcome.ok && moved)
+            notesFolder.rename(oldExportName, exportName);
+    }
+    if (outcome.ok && !notesFolder.holds(exportName, written)) {
+        outcome.fail(QStringLiteral("install into"), notesFolder.childPath(exportName),
+                     QStringLiteral("it was replaced while the pages were written"));
         return outcome;
+    }
+    if (!outcome.ok) {
+        if (written.isOpen())
+            notesFolder.remove(newExportName);
+        if (!hadNotes)
+            top.removeIfEmpty(notesName);
+        return outcome;
+    }
+    // The new export is in place; a part of the previous one that cannot be deleted is reported.
+    return notesFolder.remove(oldExportName);
+}
 
+FileOutcome ipod::writePages(const HeldFolder& top) const {
+    FileOutcome outcome;
     const bool simple = ovPrefsLayer::getPrefBoolean(QLatin1String(ovPrefKeys::spellsimple),
                                                      ovPrefKeys::spellsimpleDefault);
     const QDateTime now = aboutClock().now ? aboutClock().now() : QDateTime::currentDateTime();

@@ -5,6 +5,7 @@
 // for the chosen one, and reports every outcome in a message window. The volumes are scanned
 // once, when the window opens.
 #include "FileOutcome.h"
+#include "HeldFolder.h"
 #include "bqSpiffyWindow.h"
 #include "ipodVolumes.h"
 #include <QStringList>
@@ -69,5 +70,7 @@ protected:
 
 private:
     ipod();
-    FileOutcome writeExport(const QString& volume) const;
+    FileOutcome writeExport(const QByteArray& volume) const;
+    // The pages and their folders, into the export folder top.
+    FileOutcome writePages(const HeldFolder& top) const;
 };

@@ -1,22 +1,26 @@
 #include "ipodFiles.h"
+#include <cerrno>
 
 namespace ipodFiles {
 
-HeldFolder notesFolder(const QString& volume, bool create, FileOutcome& outcome) {
-    const HeldFolder top = HeldFolder::open(volume, outcome);
-    if (!top.isOpen())
+HeldFolder notesFolder(const QByteArray& volume, FileOutcome& outcome) {
+    FileOutcome opened;
+    const HeldFolder top = HeldFolder::open(volume, opened);
+    if (!top.isOpen()) {
+        // An ejected volume holds no export, as one without "Notes" does.
+        if (opened.error != ENOENT)
+            outcome.add(opened);
         return {};
-    if (create)
-        return top.openOrMakeFolder(notesName, outcome);
+    }
     const HeldFolder::Kind kind = top.kind(notesName);
     if (kind == HeldFolder::Kind::Missing || kind == HeldFolder::Kind::Other)
         return {};
     return top.openFolder(notesName, outcome);
 }
 
-HeldFolder::Kind exportPresence(const QString& volume) {
+HeldFolder::Kind exportPresence(const QByteArray& volume) {
     FileOutcome ignored;
-    const HeldFolder notes = notesFolder(volume, false, ignored);
+    const HeldFolder notes = notesFolder(volume, ignored);
     return notes.isOpen() ? notes.kind(exportName) : HeldFolder::Kind::Missing;
 }
 

@@ -1,23 +1,28 @@
 #pragma once
 // Where the iPod export stands on a volume, reached from the volume's top folder one folder at a
-// time: a symbolic link anywhere on the way is refused, so that nothing the export creates,
-// writes or deletes lies off the chosen volume.
+// time: a symbolic link or a mount point anywhere on the way is refused, so that nothing the
+// export creates, writes or deletes lies off the chosen volume.
 #include "FileOutcome.h"
 #include "HeldFolder.h"
+#include <QByteArray>
 #include <QString>
 
 namespace ipodFiles {
 
 inline const QString notesName = QStringLiteral("Notes");
 inline const QString exportName = QStringLiteral("Orvella for iPod");
+// An installation writes the new export under this name beside the previous one, and puts it in
+// place only once it is whole.
+inline const QString newExportName = QStringLiteral(".Orvella for iPod.new");
+// The previous export, from the moment the new one takes its name until it is deleted.
+inline const QString oldExportName = QStringLiteral(".Orvella for iPod.old");
 
-// The volume's "Notes" folder. With create, made when nothing of that name is there; without,
-// a missing "Notes" or a file in its place gives no folder and no failure. A link in its place
-// is a failure either way.
-HeldFolder notesFolder(const QString& volume, bool create, FileOutcome& outcome);
+// The volume's "Notes" folder as it stands: a volume that is gone, a missing "Notes" or a file in
+// its place give no folder and no failure. A link or a mount point in its place is a failure.
+HeldFolder notesFolder(const QByteArray& volume, FileOutcome& outcome);
 
 // What stands in place of the export folder. Missing when "Notes" is not a folder of the
 // volume itself (a link there leads elsewhere, and nothing there is the export's).
-HeldFolder::Kind exportPresence(const QString& volume);
+HeldFolder::Kind exportPresence(const QByteArray& volume);
 
 } // namespace ipodFiles

@@ -28,23 +28,24 @@ QByteArray unescaped(const QByteArray& field) {
 
 QList<ipodVolume> ipodMountTable::parse(const QByteArray& table) {
     QList<ipodVolume> volumes;
-    QSet<QString> seen;
+    QSet<QByteArray> seen;
     for (const QByteArray& line : table.split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 3)
             continue;
         ipodVolume v;
         v.device = QFile::decodeName(unescaped(fields[0]));
-        v.path = QFile::decodeName(unescaped(fields[1]));
+        v.path = unescaped(fields[1]);
         v.fileSystem = QString::fromLatin1(fields[2]);
-        if (!v.path.startsWith(QLatin1Char('/')) || seen.contains(v.path))
+        if (!v.path.startsWith('/') || seen.contains(v.path))
             continue;
         seen.insert(v.path);
-        QString clean = v.path;
-        while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
+        QByteArray clean = v.path;
+        while (clean.size() > 1 && clean.endsWith('/'))
             clean.chop(1);
-        const QString last = clean.section(QLatin1Char('/'), -1);
-        v.name = last.isEmpty() ? clean : last;
+        const QByteArray last = clean.mid(clean.lastIndexOf('/') + 1);
+        // Only shown: a byte that is not UTF-8 shows as a replacement character.
+        v.name = QFile::decodeName(last.isEmpty() ? clean : last);
         volumes << v;
     }
     return volumes;

@@ -1,12 +1,13 @@
 #pragma once
 // Finding the mounted volumes that hold a player: those with a top-level "iPod_Control" entry.
 // The mounted volumes come from a source, so tests can stand temporary folders in for mounts.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <memory>
 
 struct ipodVolume {
-    QString path;       // where it is mounted
+    QByteArray path;    // where it is mounted, as the system names it (not always UTF-8)
     QString name;       // what the window lists
     QString fileSystem; // "vfat", "nfs4" ... (empty when unknown)
     QString device;     // "/dev/sdb1", "server:/export" ... (empty when unknown)
@@ -30,5 +31,12 @@ bool isNetworkMount(const ipodVolume& v);
 // does not count). Names are compared without regard to letter case, as the players' file
 // systems do.
 QList<ipodVolume> players(const ipodVolumeSource& source);
+
+// A mount path as text that gives back the very bytes: UTF-8 is read as such, and each byte
+// that is not part of a valid UTF-8 sequence becomes the lone code unit U+DC00 + byte, which no
+// valid UTF-8 text yields. For keeping a path where only text fits; never for showing it.
+QString pathText(const QByteArray& path);
+// The bytes of pathText's text (other text is encoded as UTF-8).
+QByteArray pathBytes(const QString& text);
 
 } // namespace ipodVolumes

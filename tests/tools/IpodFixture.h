@@ -99,7 +99,7 @@ protected:
     QString addVolume(const QString& name, bool player = true) {
         const QString path = root.path() + QStringLiteral("/mnt/") + name;
         QDir().mkpath(player ? path + QStringLiteral("/iPod_Control") : path);
-        volumes->volumes << ipodVolume{path, name, QStringLiteral("vfat"),
+        volumes->volumes << ipodVolume{QFile::encodeName(path), name, QStringLiteral("vfat"),
                                        QStringLiteral("/dev/sdz1")};
         return path;
     }

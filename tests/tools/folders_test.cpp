@@ -1,12 +1,96 @@
 // Emptying a folder tree: depth first, links deleted as links, failures named.
+#include "HeldFolder.h"
 #include "IpodFixture.h"
 #include "Unprivileged.h"
+#include "bqSpiffyPopup.h"
 #include "ovGlobalToolbox_folders.h"
 #include <QFile>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using ovGlobalToolbox::deleteFilesFromFolder;
+using namespace ipodMessages;
+
+// A chain of depth folders named "deep" below folder, the last one holding a file; made one
+// level at a time, as no path to the bottom fits the system's limit.
+bool makeDeepTree(const QString& folder, int depth) {
+    int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; fd >= 0 && i < depth; ++i) {
+        const int next =
+            mkdirat(fd, "deep", 0755) == 0 ? openat(fd, "deep", O_RDONLY | O_DIRECTORY) : -1;
+        close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return false;
+    const int file = openat(fd, "bottom.html", O_WRONLY | O_CREAT, 0644);
+    close(fd);
+    return file >= 0 && close(file) == 0;
+}
+
+// While one lives, reading the listing of folder breaks off with error after its first entry.
+// The tools' readdir calls come here, as this program defines the function; the system's own
+// does the reading.
+class FailingListing {
+public:
+    FailingListing(const QString& folder, int error) {
+        struct stat st {};
+        stat(QFile::encodeName(folder).constData(), &st);
+        s_folder = st.st_ino;
+        s_error = error;
+    }
+    ~FailingListing() { s_error = 0; }
+    FailingListing(const FailingListing&) = delete;
+    FailingListing& operator=(const FailingListing&) = delete;
+
+    static dirent* read(DIR* dir) {
+        static const auto system = reinterpret_cast<dirent* (*)(DIR*)>(dlsym(RTLD_NEXT, "readdir"));
+        struct stat st {};
+        if (s_error == 0 || fstat(dirfd(dir), &st) != 0 || st.st_ino != s_folder)
+            return system(dir);
+        if (dir != s_listing) {
+            s_listing = dir;
+            s_entries = 0;
+        }
+        if (s_entries > 0) {
+            errno = s_error;
+            return nullptr;
+        }
+        dirent* entry = system(dir);
+        if (entry && qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            ++s_entries;
+        return entry;
+    }
+
+private:
+    static inline ino_t s_folder = 0;
+    static inline int s_error = 0;
+    static inline DIR* s_listing = nullptr;
+    static inline int s_entries = 0;
+};
+
+// Lowers the limit of open descriptors for as long as it lives.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft) {
+        getrlimit(RLIMIT_NOFILE, &m_before);
+        rlimit lowered = m_before;
+        lowered.rlim_cur = soft;
+        m_set = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &m_before); }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    bool m_set = false;
+};
 
 class FoldersTest : public IpodTest {
 protected:
@@ -95,4 +179,87 @@ TEST_F(FoldersTest, AnEntryThatCannotBeDeletedIsNamedAndTheWalkGoesOn) {
               QStringList({"locked/", "locked/inner.html"}));
 }
 
+// Far deeper than the descriptors a process may hold: emptying holds a few at a time.
+TEST_F(FoldersTest, ATreeDeeperThanTheDescriptorLimitIsEmptied) {
+    constexpr int depth = 3000;
+    constexpr rlim_t limit = 128;
+    enum Way { Empty, Uninstall, Update };
+    const struct {
+        const char* name;
+        Way way;
+        QString message;
+    } cases[] = {
+        {"deleteFilesFromFolder", Empty, {}},
+        {"Uninstall", Uninstall, removed},
+        {"Update", Update, installed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->messages.clear();
+        const QString volume = addVolume(QLatin1String(c.name));
+        ipod* w = ipod::instance();
+        w->availpods->setListIndex(w->availpods->ListCount() - 1);
+        w->crbutton_Action();
+        const QString top = ipod::exportFolder(volume);
+        ASSERT_TRUE(makeDeepTree(top + "/Browse Chords", depth));
+        services->messages.clear();
+        FileOutcome emptied;
+        {
+            const DescriptorLimit lowered(limit);
+            ASSERT_TRUE(lowered.set());
+            if (c.way == Empty)
+                emptied = deleteFilesFromFolder(top);
+            else if (c.way == Uninstall)
+                w->unin_Action();
+            else
+                w->crbutton_Action();
+        }
+        EXPECT_TRUE(emptied.ok) << emptied.describe().toStdString();
+        EXPECT_EQ(services->messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_FALSE(QFileInfo::exists(top + "/Browse Chords/deep"));
+        EXPECT_EQ(QDir(volume + "/Notes")
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  c.way == Uninstall ? QStringList() : QStringList({"Orvella for iPod"}));
+        if (c.way == Empty) {
+            EXPECT_TRUE(QDir(top).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+        if (c.way == Update) {
+            EXPECT_EQ(QDir(top + "/Browse Chords")
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                          .size(),
+                      12);
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A listing that breaks off with an error, as a failing device's does, leaves entries behind:
+// that is a failure, never the end of the folder.
+TEST_F(FoldersTest, AListingThatBreaksOffIsReported) {
+    for (const int depth : {0, 2}) {
+        SCOPED_TRACE(depth);
+        QString folder = make(QStringLiteral("top%1/").arg(depth));
+        for (int i = 0; i < depth; ++i)
+            folder = make(folder.mid(root.path().size() + 1) + QStringLiteral("sub/"));
+        for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
+            touch(folder + QLatin1String(name));
+        const QString top = root.path() + QStringLiteral("/top%1").arg(depth);
+        FileOutcome outcome;
+        {
+            const FailingListing failing(folder, EIO);
+            outcome = deleteFilesFromFolder(top);
+        }
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.describe(),
+                  QStringLiteral("Could not read the folder “%1”: Input/output error.")
+                      .arg(folder.chopped(1)));
+        EXPECT_FALSE(QDir(folder).isEmpty());
+    }
+}
+
 } // namespace
+
+extern "C" dirent* readdir(DIR* dir) {
+    return FailingListing::read(dir);
+}

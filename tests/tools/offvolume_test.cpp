@@ -1,6 +1,7 @@
 // The export never leaves its volume: links on the way to the export folder, in it, and planted
 // while the pages are written lead nowhere off the volume.
 #include "IpodFixture.h"
+#include "TestMount.h"
 #include "bqSpiffyPopup.h"
 #include "support/LinkPlanter.h"
 #include <QElapsedTimer>
@@ -13,6 +14,9 @@ using namespace ipodMessages;
 
 const QString linkRefused = QStringLiteral("Could not open the folder “%1”: it is a symbolic "
                                            "link, which is never followed.");
+const QString mountRefused =
+    QStringLiteral("Could not open the folder “%1”: it is on another file system (a mount "
+                   "point), which is never entered.");
 
 class OffVolumeTest : public IpodTest {
 protected:
@@ -34,6 +38,22 @@ protected:
     }
 
     static QStringList snapshot(const QString& folder) { return LinkPlanter::snapshot(folder); }
+
+    // The outside folder made afresh, and a volume named name with a "Notes" folder chosen in a
+    // new window; with an export installed first when told. No message is left.
+    QString prepare(const char* name, bool installedFirst) {
+        services->messages.clear();
+        makeOutside();
+        const QString volume = addVolume(QLatin1String(name));
+        ipod* w = ipod::instance();
+        w->availpods->setListIndex(w->availpods->ListCount() - 1);
+        QDir().mkpath(volume + "/Notes");
+        if (installedFirst)
+            w->crbutton_Action();
+        EXPECT_EQ(services->messages, installedFirst ? QStringList({installed}) : QStringList());
+        services->messages.clear();
+        return volume;
+    }
 
     // The entries directly in folder, "name/" for real folders.
     static QStringList topEntries(const QString& folder) {
@@ -93,17 +113,8 @@ TEST_F(OffVolumeTest, ALinkOnTheWayIsRefusedAndNothingOffTheVolumeIsTouched) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        services->messages.clear();
-        makeOutside();
-        const QString volume = addVolume(QLatin1String(c.name));
-        ipod* w = ipod::instance();
-        w->availpods->setListIndex(w->availpods->ListCount() - 1);
-        QDir().mkpath(volume + "/Notes");
-        if (c.installedFirst) {
-            w->crbutton_Action();
-            ASSERT_EQ(services->messages, QStringList({installed}));
-            services->messages.clear();
-        }
+        const QString volume = prepare(c.name, c.installedFirst);
+        ipod* w = ipod::existing();
         const QString link = volume + '/' + QLatin1String(c.link);
         QDir(link).removeRecursively();
         QFile::remove(link);
@@ -126,6 +137,108 @@ TEST_F(OffVolumeTest, ALinkOnTheWayIsRefusedAndNothingOffTheVolumeIsTouched) {
     }
 }
 
+// Another folder mounted on the way to the export or inside it, whether of the same device (a
+// folder of the user's mounted there) or of another one, is never entered: nothing below it is
+// written or deleted.
+TEST_F(OffVolumeTest, AMountPointOnTheWayIsRefusedAndNothingBelowItIsTouched) {
+    if (!TestMount::available())
+        GTEST_SKIP() << "no mount namespace can be made here (the tests must run as root)";
+    enum Action { Install, Uninstall };
+    const struct {
+        const char* name;
+        Action action;
+        bool installedFirst;
+        const char* mountAt;     // below the volume
+        const char* mountSource; // below the outside folder; null: an empty memory file system
+        QString message;
+        const char* refusedAt; // below the volume, for the message's %1
+        QStringList inNotes;   // what the volume's "Notes" holds afterwards, mounts left as seen
+    } cases[] = {
+        {"InstallNotesMount",
+         Install,
+         false,
+         "Notes",
+         "",
+         installFailed + mountRefused,
+         "Notes",
+         {"Orvella for iPod/", "letter.txt"}},
+        {"UninstallNotesMount",
+         Uninstall,
+         true,
+         "Notes",
+         "",
+         removalFailed + mountRefused,
+         "Notes",
+         {"Orvella for iPod/", "letter.txt"}},
+        {"InstallNotesMemory",
+         Install,
+         false,
+         "Notes",
+         nullptr,
+         installFailed + mountRefused,
+         "Notes",
+         {}},
+        {"InstallExportMount",
+         Install,
+         false,
+         "Notes/Orvella for iPod",
+         "/Orvella for iPod",
+         installFailed + mountRefused,
+         "Notes/Orvella for iPod",
+         {"Orvella for iPod/"}},
+        {"UninstallExportMount",
+         Uninstall,
+         false,
+         "Notes/Orvella for iPod",
+         "/Orvella for iPod",
+         removalFailed + mountRefused,
+         "Notes/Orvella for iPod",
+         {"Orvella for iPod/"}},
+        {"UninstallPageFolderMount",
+         Uninstall,
+         true,
+         "Notes/Orvella for iPod/Browse Chords",
+         "/Orvella for iPod/Browse Chords",
+         removalFailed + mountRefused,
+         "Notes/Orvella for iPod/Browse Chords",
+         {"Orvella for iPod/"}},
+        // The new export takes its place; the previous one is deleted but for the mount point.
+        {"UpdatePageFolderMount",
+         Install,
+         true,
+         "Notes/Orvella for iPod/Browse Chords",
+         "/Orvella for iPod/Browse Chords",
+         installFailed + mountRefused,
+         "Notes/.Orvella for iPod.old/Browse Chords",
+         {".Orvella for iPod.old/", "Orvella for iPod/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString volume = prepare(c.name, c.installedFirst);
+        ipod* w = ipod::existing();
+        const QString at = volume + '/' + QLatin1String(c.mountAt);
+        QDir().mkpath(at);
+        const TestMount mounted = c.mountSource
+                                      ? TestMount::bind(outside + QLatin1String(c.mountSource), at)
+                                      : TestMount::memory(at, 1 << 20);
+        ASSERT_TRUE(mounted.mounted());
+
+        if (c.action == Install)
+            w->crbutton_Action();
+        else
+            w->unin_Action();
+        EXPECT_EQ(services->messages,
+                  QStringList({c.message.arg(volume + '/' + QLatin1String(c.refusedAt))}));
+        EXPECT_EQ(snapshot(outside), before);
+        if (!c.mountSource) {
+            EXPECT_EQ(snapshot(at), QStringList());
+        }
+        EXPECT_EQ(topEntries(volume + "/Notes"), c.inNotes);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(OffVolumeTest, ALinkAtNotesShowsNoExportOnTheVolume) {
     const QString volume = addVolume(QStringLiteral("POD"));
     ASSERT_TRUE(QFile::link(outside, volume + "/Notes"));
@@ -142,7 +255,10 @@ TEST_F(OffVolumeTest, ALinkPlantedWhileInstallingNeverTakesThePagesOffTheVolume)
     addProgression(QStringLiteral("Harbour Lights"), QStringLiteral("M. Okafor"), 140);
     addProgression(QStringLiteral("Second Song"), QString(), 90);
     const QString top = ipod::exportFolder(volume);
-    const LinkPlanter planter({top + "/Browse Chords", top + "/My Progressions"},
+    // The pages are written beside the export folder and take its place once whole.
+    const QString written = volume + "/Notes/.Orvella for iPod.new";
+    const LinkPlanter planter({written + "/Browse Chords", written + "/My Progressions",
+                               top + "/Browse Chords", top + "/My Progressions"},
                               outside + "/Orvella for iPod");
 
     ipod* w = ipod::instance();

@@ -2,6 +2,7 @@
 #include "IpodFixture.h"
 #include "ipodMountTable.h"
 #include "ipodVolumes.h"
+#include <QSet>
 
 namespace {
 
@@ -40,10 +41,11 @@ TEST_F(VolumesTest, OnlyLocalVolumesWithATopLevelControlFolderAreFound) {
                         top + '/' + entry.section('>', 0, 0));
         else
             touch(top + '/' + entry);
-        volumes->volumes << ipodVolume{top, QLatin1String(m.name), QLatin1String(m.fileSystem),
-                                       QLatin1String(m.device)};
+        volumes->volumes << ipodVolume{QFile::encodeName(top), QLatin1String(m.name),
+                                       QLatin1String(m.fileSystem), QLatin1String(m.device)};
     }
-    volumes->volumes << ipodVolume{root.path() + "/mnt/Ejected", "Ejected", "vfat", "/dev/sdj1"};
+    volumes->volumes << ipodVolume{QFile::encodeName(root.path() + "/mnt/Ejected"), "Ejected",
+                                   "vfat", "/dev/sdj1"};
 
     QStringList found;
     for (const ipodVolume& v : ipodVolumes::players(*volumes))
@@ -60,7 +62,8 @@ TEST(MountTable, MountsAreReadWithTheirEscapesAndNetworkOnesRecognised) {
                              "sshfs#me@host: /home/me/remote fuse.sshfs rw 0 0\n"
                              "systemd-1 /mnt/auto autofs rw 0 0\n"
                              "broken line\n"
-                             "/dev/sdd1 /media/back\\134slash\\011tab exfat rw 0 0\n";
+                             "/dev/sdd1 /media/back\\134slash\\011tab exfat rw 0 0\n"
+                             "/dev/sde1 /media/POD\\377 vfat rw 0 0\n";
     const struct {
         const char* path;
         const char* name;
@@ -74,16 +77,44 @@ TEST(MountTable, MountsAreReadWithTheirEscapesAndNetworkOnesRecognised) {
         {"/home/me/remote", "remote", "fuse.sshfs", true},
         {"/mnt/auto", "auto", "autofs", true},
         {"/media/back\\slash\ttab", "back\\slash\ttab", "exfat", false},
+        {"/media/POD\xff", "POD\xef\xbf\xbd", "vfat", false}, // shown with U+FFFD
     };
     const QList<ipodVolume> got = ipodMountTable::parse(table);
     ASSERT_EQ(got.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].path);
-        EXPECT_EQ(got[i].path, QString::fromUtf8(expected[i].path));
+        EXPECT_EQ(got[i].path, QByteArray(expected[i].path));
         EXPECT_EQ(got[i].name, QString::fromUtf8(expected[i].name));
         EXPECT_EQ(got[i].fileSystem, QString::fromUtf8(expected[i].fileSystem));
         EXPECT_EQ(ipodVolumes::isNetworkMount(got[i]), expected[i].network);
     }
+}
+
+TEST(MountTable, APathKeptAsTextGivesBackItsBytes) {
+    const char* paths[] = {
+        "/media/anna/POD",
+        "/media/Ann\xc3\xa9 \xe2\x99\xab \xf0\x9f\x8e\xb5",
+        "/media/POD\xff",
+        "/media/\xef\xbf\xbd",         // a real U+FFFD
+        "/media/\xed\xb3\xbf",         // an encoded lone surrogate
+        "/media/\xc0\xaf",             // an overlong "/"
+        "/media/\xe2\x99",             // cut short
+        "/media/\xf4\x90\x80\x80",     // past U+10FFFF
+        "/media/\xf0\x90\x82\x80\xff", // U+10080 (its low half is in the escapes' range)
+        "/media/\x80\xbf\xfe",
+    };
+    QSet<QString> texts;
+    for (const char* p : paths) {
+        SCOPED_TRACE(p);
+        const QByteArray bytes(p);
+        const QString text = ipodVolumes::pathText(bytes);
+        EXPECT_EQ(ipodVolumes::pathBytes(text), bytes);
+        texts.insert(text);
+        if (QString::fromUtf8(bytes).toUtf8() == bytes) {
+            EXPECT_EQ(text, QString::fromUtf8(bytes));
+        }
+    }
+    EXPECT_EQ(texts.size(), qsizetype(std::size(paths)));
 }
 
 TEST(MountTable, TheSystemsTableListsTheRootVolume) {

@@ -2,10 +2,13 @@
 #include "IpodFixture.h"
 #include "MiniDialogSheet.h"
 #include "OrvellaConfig.h"
+#include "TestMount.h"
 #include "Unprivileged.h"
 #include "bqSpiffyPopup.h"
 #include "ipodFiles.h"
+#include "ipodMountTable.h"
 #include "ipodPages.h"
+#include "support/LinkPlanter.h"
 #include <QApplication>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -248,7 +251,7 @@ TEST_F(WindowTest, AFailedWriteIsReportedWithItsPathAndNoSuccess) {
         const char* failedPath; // below the volume
         const char* reason;
     } cases[] = {
-        {"read-only Notes", "/Notes/Orvella for iPod", "Permission denied"},
+        {"read-only Notes", "/Notes/.Orvella for iPod.new", "Permission denied"},
         {"Notes is a file", "/Notes", "File exists"},
         {"Notes is a pipe", "/Notes", "File exists"},
     };
@@ -288,6 +291,109 @@ TEST_F(WindowTest, AFailedWriteIsReportedWithItsPathAndNoSuccess) {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A volume that fills up while the pages are written is left as it was: without a trace of the
+// new export, with the previous one whole, and with the user's own files.
+TEST_F(WindowTest, AVolumeThatFillsUpIsLeftAsItWas) {
+    if (!TestMount::available())
+        GTEST_SKIP() << "no mount namespace can be made here (the tests must run as root)";
+    const struct {
+        const char* name;
+        qint64 size;
+        bool notes;      // a "Notes" folder with a file of the user's is there first
+        bool installed;  // an export is there first, and the volume is then filled but for
+        qint64 leftOver; // so many bytes
+    } cases[] = {
+        {"Fresh", 96 << 10, false, false, 0},
+        {"BesideNotes", 96 << 10, true, false, 0},
+        {"Update", 1 << 20, true, true, 16 << 10},
+    };
+    for (int i = 0; i < 8; ++i)
+        addProgression(QStringLiteral("Song %1").arg(i), QStringLiteral("Someone"), 100 + i);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->messages.clear();
+        const QString volume = root.path() + "/mnt/" + QLatin1String(c.name);
+        QDir().mkpath(volume);
+        const TestMount memory = TestMount::memory(volume, c.size);
+        ASSERT_TRUE(memory.mounted());
+        QDir().mkpath(volume + "/iPod_Control");
+        volumes->volumes << ipodVolume{QFile::encodeName(volume), QLatin1String(c.name),
+                                       QStringLiteral("vfat"), QStringLiteral("/dev/sdz1")};
+        if (c.notes) {
+            QDir().mkpath(volume + "/Notes");
+            touch(volume + "/Notes/mine.txt", "mine");
+        }
+        ipod* w = ipod::instance();
+        w->availpods->setListIndex(w->availpods->ListCount() - 1);
+        if (c.installed) {
+            w->crbutton_Action();
+            ASSERT_EQ(services->messages, QStringList({installed}));
+            services->messages.clear();
+            QFile filler(volume + "/Notes/filler");
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush())
+                ;
+            filler.close();
+            ASSERT_TRUE(filler.resize(qMax<qint64>(0, filler.size() - c.leftOver)));
+        }
+        const QStringList before = LinkPlanter::snapshot(volume);
+
+        w->crbutton_Action();
+        ASSERT_EQ(services->messages.size(), 1);
+        EXPECT_TRUE(services->messages[0].startsWith(installFailed) &&
+                    services->messages[0].endsWith(": No space left on device."))
+            << services->messages[0].toStdString();
+        EXPECT_EQ(LinkPlanter::snapshot(volume), before);
+        EXPECT_EQ(buttons(w), (ButtonState{c.installed ? "Update" : "Install", true, c.installed}));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A volume ejected after the window listed it holds no export to remove, as before.
+TEST_F(WindowTest, AVolumeGoneSinceTheScanHasNothingToUninstall) {
+    const QString volume = addVolume(QStringLiteral("POD"));
+    ipod* w = installOnFirst();
+    ASSERT_EQ(buttons(w), (ButtonState{"Update", true, true}));
+    ASSERT_TRUE(QDir(volume).removeRecursively());
+
+    w->unin_Action();
+    EXPECT_EQ(services->messages, QStringList({installed, notInstalled}));
+    EXPECT_EQ(buttons(w), (ButtonState{"Install", true, false}));
+    w->crbutton_Action();
+    EXPECT_EQ(services->messages.value(2),
+              installFailed + QStringLiteral("Could not open the folder “%1”: No such file or "
+                                             "directory.")
+                                  .arg(volume));
+}
+
+// A mount point is named by bytes that need not be UTF-8; a folder whose name reads the same once
+// such a byte is shown as a replacement character is another folder.
+TEST_F(WindowTest, AVolumeMountedAtAPathThatIsNotUtf8GetsTheExport) {
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/mnt"));
+    const QByteArray mnt = QFile::encodeName(root.path() + "/mnt/");
+    const QByteArray player = mnt + "POD\xff";
+    const QByteArray lookalike = mnt + "POD\xef\xbf\xbd"; // U+FFFD
+    for (const QByteArray& folder : {player, lookalike}) {
+        ASSERT_EQ(mkdir(folder.constData(), 0755), 0);
+        ASSERT_EQ(mkdir((folder + "/iPod_Control").constData(), 0755), 0);
+    }
+    volumes->volumes = ipodMountTable::parse("/dev/sdz1 " + mnt + "POD\\377 vfat rw 0 0\n");
+    ipod* w = installOnFirst();
+    ASSERT_EQ(w->availpods->ListCount(), 1);
+    EXPECT_EQ(w->availpods->List(0), QStringLiteral("POD\uFFFD"));
+    EXPECT_EQ(services->messages, QStringList({installed}));
+    struct stat st {};
+    EXPECT_EQ(
+        stat((player + "/Notes/Orvella for iPod/Browse Chords/C Chords.html").constData(), &st), 0);
+    EXPECT_NE(stat((lookalike + "/Notes").constData(), &st), 0);
+    EXPECT_EQ(buttons(w), (ButtonState{"Update", true, true}));
+    w->unin_Action();
+    EXPECT_EQ(services->messages, QStringList({installed, removed}));
+    EXPECT_NE(stat((player + "/Notes/Orvella for iPod").constData(), &st), 0);
 }
 
 TEST_F(WindowTest, AFailureMessageIsShownWhole) {
@@ -350,13 +456,13 @@ TEST_F(WindowTest, AFileOrLinkInPlaceOfTheExportFolderIsNotRemoved) {
         EXPECT_EQ(buttons(w), (ButtonState{"Update", true, true}));
         w->unin_Action();
         EXPECT_EQ(services->messages, QStringList({notInstalled}));
-        EXPECT_EQ(ipodFiles::exportPresence(volume),
+        EXPECT_EQ(ipodFiles::exportPresence(QFile::encodeName(volume)),
                   c.link ? HeldFolder::Kind::Link : HeldFolder::Kind::Other);
 
         // Installing replaces the entry itself, never what a link points at.
         w->crbutton_Action();
         EXPECT_EQ(services->messages, QStringList({notInstalled, installed}));
-        EXPECT_EQ(ipodFiles::exportPresence(volume), HeldFolder::Kind::Folder);
+        EXPECT_EQ(ipodFiles::exportPresence(QFile::encodeName(volume)), HeldFolder::Kind::Folder);
         EXPECT_EQ(entries(elsewhere), QStringList({"precious.txt"}));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
