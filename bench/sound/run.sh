@@ -18,7 +18,7 @@
 #   reconnect      the sound server killed and started again three times under the metronome:
 #                  how soon the clicks return, and the program's memory
 #
-# usage: bench/sound/run.sh [SECONDS]  every case, SECONDS each (default 30: about 30 minutes)
+# usage: bench/sound/run.sh [SECONDS]  every case, SECONDS each (default 30: about 35 minutes)
 #        bench/sound/run.sh check      the finders on synthetic recordings only
 # DURATION=seconds per case as well; CASES and LOADS choose a subset (defaults: every case
 # above, "idle busy"). ORVELLA names the program (default build/release/src/app/orvella, built in
