@@ -1,6 +1,9 @@
 # Run by ctest after the tests (see CTestCustom.cmake.in): prints each skipped test with the
-# reason it gave, which ctest itself leaves out of its summary. LOG is ctest's LastTest.log.
-if(NOT EXISTS "${LOG}")
+# reason it gave, which ctest itself leaves out of its summary. LOG is ctest's LastTest.log,
+# which ctest writes under a temporary name until it ends.
+if(EXISTS "${LOG}.tmp")
+  set(LOG "${LOG}.tmp")
+elseif(NOT EXISTS "${LOG}")
   return()
 endif()
 file(STRINGS "${LOG}" lines)
