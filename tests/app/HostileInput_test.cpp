@@ -6,10 +6,14 @@
 #include "OwnSessionBus.h"
 #include "ProgramRun.h"
 #include "VirtualDisplay.h"
+#include "ipodMountTable.h"
+#include "ipodVolumes.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
 #include "plst_PropertyList.h"
+#include "support/ByteNamedFolders.h"
 #include "support/LinkPlanter.h"
+#include "support/TestMount.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -235,15 +239,17 @@ TEST_F(HostileInner, AHostileDocumentOnTheFirstCommandLineDoesNotHoldUpTheStart)
 }
 
 // The note-page export of the running program, driven on a virtual display as a user drives it,
-// onto a folder that a mount namespace of the program's own makes a mounted volume. Links at
-// the volume's "Notes" folder and links planted in the export folder while it is written point
-// at a folder of the user's off the volume, which stays as it was.
+// onto a folder that a mount namespace of the program's own makes a mounted volume; the machine's
+// own player volumes are covered there, so the window lists the test's volume alone. Links and
+// mount points on the way lead to a folder of the user's off the volume, which stays as it was;
+// a full volume, a tree deeper than the program's descriptors, an ejected volume and a mount path
+// that is not UTF-8 each get the answer a user expects.
 class HostileVolume : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!QFileInfo::exists(programPath()))
             GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
-        for (const char* tool : {"Xvfb", "xdotool", "unshare"})
+        for (const char* tool : {"Xvfb", "xdotool", "unshare", "nsenter"})
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
         if (QProcess::execute(QStringLiteral("unshare"),
@@ -268,14 +274,34 @@ protected:
         }
     }
 
-    // Starts the program with the volume mounted where it lies and opens the export window
-    // from the chord browser's tools menu.
-    void start() {
-        program.setProcessEnvironment(display.environment(folders));
+    // Starts the program in a mount namespace of its own, where setup (a shell command, given
+    // the volume's path in VOLUME) mounts the volume, and opens the export window from the chord
+    // browser's tools menu. Any other player volume the machine has mounted is covered there by
+    // an empty file system, so that the window lists the test's volume alone.
+    void start(const QString& setup = QStringLiteral("mount --bind \"$VOLUME\" \"$VOLUME\"")) {
+        QStringList others;
+        for (const ipodVolume& v : ipodVolumes::players(ipodMountTable())) {
+            const QString path = QFile::decodeName(v.path);
+            if (volume.startsWith(path + '/') || path == QLatin1String("/"))
+                GTEST_SKIP() << "the machine's player volume " << path.toStdString()
+                             << " holds the test's folders and cannot be covered";
+            if (QFile::encodeName(path) != v.path)
+                GTEST_SKIP() << "the machine's player volume " << v.path.toStdString()
+                             << " has a path that is not UTF-8 and cannot be covered from here";
+            others << path;
+        }
+        QProcessEnvironment environment = display.environment(folders);
+        environment.insert(QStringLiteral("VOLUME"), volume);
+        environment.insert(QStringLiteral("PROGRAM"), programPath());
+        program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral("unshare"),
-                      {"--mount", "--propagation", "private", "sh", "-c",
-                       "mount --bind \"$1\" \"$1\" && exec \"$0\"", programPath(), volume});
+                      QStringList{"--mount", "--propagation", "private", "sh", "-c",
+                                  "set -e; " + setup +
+                                      "; for m do mount -t tmpfs -o size=4k,mode=0555 hidden "
+                                      "\"$m\"; done; exec \"$PROGRAM\"",
+                                  "sh"} +
+                          others);
         ASSERT_TRUE(program.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return !display.visibleWindows("Chord Browser").isEmpty(); }))
             << "no chord browser";
@@ -292,6 +318,22 @@ protected:
         window = display.visibleWindows("Orvella for iPod").value(0);
     }
 
+    // Runs a command in the running program's mount namespace; whether it succeeded.
+    bool inProgram(const QStringList& command) const {
+        return QProcess::execute(
+                   QStringLiteral("nsenter"),
+                   QStringList{QStringLiteral("--mount=/proc/%1/ns/mnt").arg(program.processId())} +
+                       command) == 0;
+    }
+    // Mounts source at the path at, in the running program's mount namespace alone.
+    bool mountInProgram(const QString& source, const QString& at) const {
+        return inProgram({"mount", "--bind", source, at});
+    }
+    // The path as the running program sees it, in its mount namespace.
+    QString seenByProgram(const QString& path) const {
+        return QStringLiteral("/proc/%1/root").arg(program.processId()) + path;
+    }
+
     // What the user's folder off the volume holds.
     std::string outsideNow() const {
         return LinkPlanter::snapshot(outside).join(" | ").toStdString();
@@ -300,6 +342,13 @@ protected:
     void install() const { display.clickInContent(window, 190, 195, 149); }
     void uninstall() const { display.clickInContent(window, 190, 80, 149); }
 
+    // What the message sheet an action shows says, as its headline and text look; empty when
+    // no sheet came.
+    QByteArray messageShown() const {
+        if (!waitFor([&] { return !display.visibleWindows("Message").isEmpty(); }, 20000))
+            return {};
+        return display.pixels(display.visibleWindows("Message").value(0), 20, 14, 294, 99);
+    }
     // Waits for the message sheet an action shows and presses its OK button, again if a press
     // came before the sheet took input.
     bool answered() {
@@ -354,7 +403,10 @@ TEST_F(HostileVolume, ALinkPlantedWhileInstallingNeverTakesThePagesOffTheVolume)
     ASSERT_NO_FATAL_FAILURE(start());
     int runs = 0;
     {
-        const LinkPlanter planter({top + "/Browse Chords", top + "/My Progressions"},
+        // The pages are written beside the export folder and take its place once whole.
+        const QString written = volume + "/Notes/.Orvella for iPod.new";
+        const LinkPlanter planter({written + "/Browse Chords", written + "/My Progressions",
+                                   top + "/Browse Chords", top + "/My Progressions"},
                                   outside + "/Orvella for iPod");
         QElapsedTimer running;
         running.start();
@@ -371,6 +423,137 @@ TEST_F(HostileVolume, ALinkPlantedWhileInstallingNeverTakesThePagesOffTheVolume)
     ASSERT_TRUE(answered());
     EXPECT_EQ(QDir(top + "/Browse Chords").entryList(QDir::Files).size(), 12);
     EXPECT_EQ(outsideNow(), before);
+    quit();
+}
+
+// Folders of the user's mounted on the way to the export and inside it are never entered.
+TEST_F(HostileVolume, AMountPointOnTheWayIsNeverEntered) {
+    ASSERT_TRUE(writeBytes(outside + "/Orvella for iPod/Browse Chords/C Chords.html", "mine"));
+    before = outsideNow();
+    ASSERT_NO_FATAL_FAILURE(start());
+    install();
+    ASSERT_TRUE(answered());
+    const QString top = volume + "/Notes/Orvella for iPod";
+    ASSERT_EQ(QDir(top + "/Browse Chords").entryList(QDir::Files).size(), 12);
+
+    ASSERT_TRUE(
+        mountInProgram(outside + "/Orvella for iPod/Browse Chords", top + "/Browse Chords"));
+    uninstall();
+    ASSERT_TRUE(answered()) << "no message after uninstalling";
+    EXPECT_EQ(outsideNow(), before);
+    install();
+    ASSERT_TRUE(answered()) << "no message after updating";
+    EXPECT_EQ(outsideNow(), before);
+
+    ASSERT_TRUE(mountInProgram(outside, volume + "/Notes"));
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+    uninstall();
+    EXPECT_EQ(outsideNow(), before);
+    quit();
+}
+
+// A volume too small for the export is left as it was.
+TEST_F(HostileVolume, AVolumeThatFillsUpIsLeftAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(start("mount -t tmpfs -o size=96k orvella-test \"$VOLUME\"; "
+                                  "mkdir \"$VOLUME/iPod_Control\""));
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+    const QStringList onVolume =
+        QDir(seenByProgram(volume))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(onVolume.join(", "), "iPod_Control");
+    quit();
+}
+
+// A tree far deeper than the descriptors the program may hold is removed with the export.
+TEST_F(HostileVolume, ATreeDeeperThanTheDescriptorLimitIsRemoved) {
+    const QString top = volume + "/Notes/Orvella for iPod";
+    ASSERT_TRUE(QDir().mkpath(top));
+    QByteArray bottom = QFile::encodeName(top);
+    {
+        int fd = ::open(bottom.constData(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; fd >= 0 && i < 3000; ++i) {
+            const int next =
+                mkdirat(fd, "deep", 0755) == 0 ? openat(fd, "deep", O_RDONLY | O_DIRECTORY) : -1;
+            ::close(fd);
+            fd = next;
+        }
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    ASSERT_NO_FATAL_FAILURE(start("ulimit -n 256; mount --bind \"$VOLUME\" \"$VOLUME\""));
+    uninstall();
+    ASSERT_TRUE(answered()) << "no message after uninstalling";
+    EXPECT_FALSE(QFileInfo::exists(top));
+    EXPECT_TRUE(QFileInfo(volume + "/Notes").isDir());
+    quit();
+}
+
+// Uninstall on a volume ejected since the window listed it gives the answer for a volume without
+// the export.
+TEST_F(HostileVolume, AVolumeGoneSinceTheWindowListedItHasNothingToUninstall) {
+    ASSERT_NO_FATAL_FAILURE(start("mount -t tmpfs -o size=1m orvella-test \"$VOLUME\"; "
+                                  "mkdir \"$VOLUME/iPod_Control\""));
+    // The answer for no export: the export removed behind the window's back.
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+    ASSERT_TRUE(inProgram({"rm", "-r", volume + "/Notes"}));
+    uninstall();
+    const QByteArray notInstalled = messageShown();
+    ASSERT_FALSE(notInstalled.isEmpty()) << "no message after uninstalling";
+    ASSERT_TRUE(answered());
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+
+    // Ejected as the desktop ejects: unmounted, and the folder it was mounted at removed.
+    ASSERT_TRUE(inProgram({"umount", volume}));
+    ASSERT_TRUE(QDir(volume).removeRecursively());
+    uninstall();
+    EXPECT_TRUE(messageShown() == notInstalled) << "the message is not the one for no export";
+    ASSERT_TRUE(answered());
+    quit();
+}
+
+// The window lists the test's volume alone, whatever player volumes the machine has mounted:
+// here one mounted before the program starts, which the window would list first.
+TEST_F(HostileVolume, APlayerVolumeOfTheMachineIsNeverListed) {
+    if (!TestMount::available())
+        GTEST_SKIP() << "the test cannot have a mount namespace of its own";
+    const QString machines = folders.filePath(QStringLiteral("media/MACHINES"));
+    ASSERT_TRUE(QDir().mkpath(machines));
+    const TestMount mounted = TestMount::memory(machines, 1 << 20);
+    ASSERT_TRUE(mounted.mounted());
+    ASSERT_TRUE(QDir().mkpath(machines + "/iPod_Control"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+    EXPECT_EQ(QDir(volume + "/Notes/Orvella for iPod/Browse Chords").entryList(QDir::Files).size(),
+              12);
+    EXPECT_EQ(QDir(machines).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", "),
+              "iPod_Control");
+    quit();
+}
+
+// A volume mounted at a path that is not UTF-8 gets the export, and a folder whose name reads the
+// same once shown gets nothing.
+TEST_F(HostileVolume, AVolumeMountedAtAPathThatIsNotUtf8GetsTheExport) {
+    const QByteArray player = QFile::encodeName(volume) + "\xff";
+    const QByteArray lookalike = QFile::encodeName(volume) + "\xef\xbf\xbd";
+    ByteNamedFolders made;
+    for (const QByteArray& folder : {player, lookalike}) {
+        ASSERT_TRUE(made.make(folder));
+        ASSERT_EQ(::mkdir((folder + "/iPod_Control").constData(), 0755), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(start("VOLUME=\"$VOLUME$(printf '\\377')\"; "
+                                  "mount --bind \"$VOLUME\" \"$VOLUME\""));
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+    struct stat st {};
+    EXPECT_EQ(
+        ::stat((player + "/Notes/Orvella for iPod/Browse Chords/C Chords.html").constData(), &st),
+        0);
+    EXPECT_NE(::stat((lookalike + "/Notes").constData(), &st), 0);
     quit();
 }
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 
 // A virtual X server on a display number it picks itself.
 class VirtualDisplay {
@@ -42,13 +43,7 @@ public:
     }
 
     QString xdotool(const QStringList& args) const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", name);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return QString::fromUtf8(run(QStringLiteral("xdotool"), args));
     }
 
     struct WindowBox {
@@ -88,8 +83,39 @@ public:
             {"mousemove", QString::number(w.x + x), QString::number(contentTop + y), "click", "1"});
     }
 
+    // What a part of a window shows (x, y from its top left corner), as RGB bytes: the same
+    // bytes for the same picture. Taken again until two takes agree, so that a window still
+    // being painted is not taken halfway.
+    QByteArray pixels(const WindowBox& w, int x, int y, int width, int height) const {
+        const QStringList args{
+            "-window", w.id,
+            "-crop",   QStringLiteral("%1x%2+%3+%4").arg(width).arg(height).arg(x).arg(y),
+            "-depth",  "8",
+            "rgb:-"};
+        QByteArray last;
+        for (int take = 0; take < 20; ++take) {
+            QByteArray now = run(QStringLiteral("import"), args);
+            if (!now.isEmpty() && now == last)
+                return now;
+            last = std::move(now);
+            QTest::qWait(100);
+        }
+        return {};
+    }
+
     QString name;
 
 private:
+    // Runs a tool against this display; what it printed.
+    QByteArray run(const QString& tool, const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name);
+        p.setProcessEnvironment(env);
+        p.start(tool, args);
+        p.waitForFinished(10000);
+        return p.readAllStandardOutput();
+    }
+
     QProcess server;
 };

@@ -1,9 +1,9 @@
 // The export never leaves its volume: links on the way to the export folder, in it, and planted
 // while the pages are written lead nowhere off the volume.
 #include "IpodFixture.h"
-#include "TestMount.h"
 #include "bqSpiffyPopup.h"
 #include "support/LinkPlanter.h"
+#include "support/TestMount.h"
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <cstdio>

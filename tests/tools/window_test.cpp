@@ -2,13 +2,14 @@
 #include "IpodFixture.h"
 #include "MiniDialogSheet.h"
 #include "OrvellaConfig.h"
-#include "TestMount.h"
 #include "Unprivileged.h"
 #include "bqSpiffyPopup.h"
 #include "ipodFiles.h"
 #include "ipodMountTable.h"
 #include "ipodPages.h"
+#include "support/ByteNamedFolders.h"
 #include "support/LinkPlanter.h"
+#include "support/TestMount.h"
 #include <QApplication>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -377,8 +378,9 @@ TEST_F(WindowTest, AVolumeMountedAtAPathThatIsNotUtf8GetsTheExport) {
     const QByteArray mnt = QFile::encodeName(root.path() + "/mnt/");
     const QByteArray player = mnt + "POD\xff";
     const QByteArray lookalike = mnt + "POD\xef\xbf\xbd"; // U+FFFD
+    ByteNamedFolders made;
     for (const QByteArray& folder : {player, lookalike}) {
-        ASSERT_EQ(mkdir(folder.constData(), 0755), 0);
+        ASSERT_TRUE(made.make(folder));
         ASSERT_EQ(mkdir((folder + "/iPod_Control").constData(), 0755), 0);
     }
     volumes->volumes = ipodMountTable::parse("/dev/sdz1 " + mnt + "POD\\377 vfat rw 0 0\n");

@@ -1,11 +1,17 @@
 #pragma once
 // A mount for one test: a folder shown at a second place, or a small memory file system. The
-// mounts are made in a mount namespace of the test program's own (entered on first use), so the
-// machine's other processes never see them; each goes when its guard goes out of scope.
+// mounts are made in a mount namespace of the test program's own, entered on first use by the
+// thread the tests run on (and inherited by the programs it starts), so the machine's other
+// processes never see them. Each goes when its guard goes out of scope, from wherever it is by
+// then (a folder renamed above a mount takes the mount along).
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
+#include <utility>
 
 class TestMount {
 public:
@@ -29,20 +35,23 @@ public:
                                                   "tmpfs", 0, options.constData()) == 0);
     }
 
-    TestMount(TestMount&& other) noexcept : m_at(other.m_at), m_mounted(other.m_mounted) {
-        other.m_mounted = false;
-    }
+    TestMount(TestMount&& other) noexcept : m_root(std::exchange(other.m_root, -1)) {}
     TestMount(const TestMount&) = delete;
     TestMount& operator=(const TestMount&) = delete;
     ~TestMount() {
-        if (m_mounted)
-            umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
+        if (m_root < 0)
+            return;
+        // The mount's own top folder, reached through the descriptor held on it.
+        umount2(("/proc/self/fd/" + QByteArray::number(m_root)).constData(), MNT_DETACH);
+        ::close(m_root);
     }
 
-    bool mounted() const { return m_mounted; }
+    bool mounted() const { return m_root >= 0; }
 
 private:
-    TestMount(const QString& at, bool mounted) : m_at(at), m_mounted(mounted) {}
-    QString m_at;
-    bool m_mounted;
+    TestMount(const QString& at, bool mounted)
+        : m_root(mounted
+                     ? ::open(QFile::encodeName(at).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                     : -1) {}
+    int m_root; // the mounted file system's top folder, held; -1 when nothing was mounted
 };
