@@ -24,8 +24,6 @@ const QString readAction = QStringLiteral("read the folder");
 const QString renameAction = QStringLiteral("rename");
 const QString returnAction = QStringLiteral("return to the folder");
 const QString linkRefused = QStringLiteral("it is a symbolic link, which is never followed");
-const QString mountRefused =
-    QStringLiteral("it is on another file system (a mount point), which is never entered");
 const QString movedAway = QStringLiteral("it was moved while its contents were deleted");
 
 QByteArray native(const QString& name) {

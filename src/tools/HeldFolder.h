@@ -62,6 +62,10 @@ public:
     // The longest file name the folder's file system takes, in bytes (at most 255).
     int nameLimit() const;
 
+    // Why a folder on another file system than the first folder opened is refused.
+    static inline const QString mountRefused =
+        QStringLiteral("it is on another file system (a mount point), which is never entered");
+
     // Which mounted file system a folder is on: its device, and the mount's own number where
     // the system tells it (two mounts of one device, a folder mounted elsewhere, differ in it).
     struct Mount {

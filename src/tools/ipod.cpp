@@ -15,6 +15,7 @@
 #include "ovPrefsLayer.h"
 #include "ovProgression.h"
 #include "ovProgressionManager.h"
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -271,10 +272,16 @@ FileOutcome ipod::writeExport(const QByteArray& volume) const {
     if (!outcome.ok)
         return outcome;
     const HeldFolder::Kind previous = notesFolder.kind(exportName);
-    // A previous export that is a mount point or cannot be opened is refused before anything
-    // is written.
-    if (previous == HeldFolder::Kind::Folder)
-        notesFolder.openFolder(exportName, outcome);
+    // A previous export that is a mount point, holds one or cannot be opened is refused before
+    // anything is written: moving it aside would take a mount inside along.
+    if (previous == HeldFolder::Kind::Folder &&
+        notesFolder.openFolder(exportName, outcome).isOpen()) {
+        const QByteArray mounted = mountInside(volume + '/' + QFile::encodeName(notesName) + '/' +
+                                               QFile::encodeName(exportName));
+        if (!mounted.isEmpty())
+            outcome.fail(QStringLiteral("open the folder"), QFile::decodeName(mounted),
+                         HeldFolder::mountRefused);
+    }
     // What an interrupted installation left under the working names.
     for (const QString& leftover : {newExportName, oldExportName})
         if (outcome.ok)

@@ -1,4 +1,5 @@
 #include "ipodFiles.h"
+#include "ipodMountTable.h"
 #include <cerrno>
 
 namespace ipodFiles {
@@ -22,6 +23,16 @@ HeldFolder::Kind exportPresence(const QByteArray& volume) {
     FileOutcome ignored;
     const HeldFolder notes = notesFolder(volume, ignored);
     return notes.isOpen() ? notes.kind(exportName) : HeldFolder::Kind::Missing;
+}
+
+QByteArray mountInside(const QByteArray& path) {
+    QByteArray folder = path + '/';
+    while (folder.contains("//"))
+        folder.replace("//", "/");
+    for (const ipodVolume& mount : ipodMountTable().mountedVolumes())
+        if (mount.path.size() > folder.size() && mount.path.startsWith(folder))
+            return mount.path;
+    return {};
 }
 
 } // namespace ipodFiles

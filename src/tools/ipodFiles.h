@@ -25,4 +25,8 @@ HeldFolder notesFolder(const QByteArray& volume, FileOutcome& outcome);
 // volume itself (a link there leads elsewhere, and nothing there is the export's).
 HeldFolder::Kind exportPresence(const QByteArray& volume);
 
+// The first mount point strictly inside the folder at path, as the system's mount table names it;
+// empty when there is none. Renaming the folder would take such a mount along.
+QByteArray mountInside(const QByteArray& path);
+
 } // namespace ipodFiles

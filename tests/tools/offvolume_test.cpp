@@ -202,15 +202,16 @@ TEST_F(OffVolumeTest, AMountPointOnTheWayIsRefusedAndNothingBelowItIsTouched) {
          removalFailed + mountRefused,
          "Notes/Orvella for iPod/Browse Chords",
          {"Orvella for iPod/"}},
-        // The new export takes its place; the previous one is deleted but for the mount point.
+        // Refused before anything is written: the previous export and the mount stay where they
+        // are.
         {"UpdatePageFolderMount",
          Install,
          true,
          "Notes/Orvella for iPod/Browse Chords",
          "/Orvella for iPod/Browse Chords",
          installFailed + mountRefused,
-         "Notes/.Orvella for iPod.old/Browse Chords",
-         {".Orvella for iPod.old/", "Orvella for iPod/"}},
+         "Notes/Orvella for iPod/Browse Chords",
+         {"Orvella for iPod/"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +223,7 @@ TEST_F(OffVolumeTest, AMountPointOnTheWayIsRefusedAndNothingBelowItIsTouched) {
                                       ? TestMount::bind(outside + QLatin1String(c.mountSource), at)
                                       : TestMount::memory(at, 1 << 20);
         ASSERT_TRUE(mounted.mounted());
+        const QStringList onVolume = snapshot(volume);
 
         if (c.action == Install)
             w->crbutton_Action();
@@ -234,6 +236,10 @@ TEST_F(OffVolumeTest, AMountPointOnTheWayIsRefusedAndNothingBelowItIsTouched) {
             EXPECT_EQ(snapshot(at), QStringList());
         }
         EXPECT_EQ(topEntries(volume + "/Notes"), c.inNotes);
+        // A failed installation takes back all it did.
+        if (c.action == Install) {
+            EXPECT_EQ(snapshot(volume), onVolume);
+        }
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
