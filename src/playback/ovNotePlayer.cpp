@@ -39,8 +39,15 @@ void ovNotePlayer::playChord(const ovChordPtr& chord, int duration) {
         return;
     for (const ovNotePtr& tone : chord->getNotesArray())
         playKey(tone->getKey(), chord->getOctave());
-    if (duration > 0)
-        myStoppers.push_back(std::make_unique<ovSilenceTimer>(this, duration));
+    if (duration <= 0)
+        return;
+    if (placedAhead()) {
+        // Its end is known now: placed at once, no timer of the event loop can lose or delay it.
+        NotePlayer::At at(*this, later(soundSample(), duration));
+        silence();
+        return;
+    }
+    myStoppers.push_back(std::make_unique<ovSilenceTimer>(this, duration));
 }
 
 void ovNotePlayer::playKey(int key, int octave) {
@@ -57,8 +64,17 @@ void ovNotePlayer::playChordArpeggio(const ovChordPtr& chord, int totalPeriod, b
     // A replaced arpeggio that kept stepping would be out of superSilence's reach.
     if (myArp)
         myArp->setMode(Timer::ModeOff);
+    if (placedAhead()) {
+        // Every step's sample is known from the start: all of them are placed now.
+        ovArpTimer(this, chord, totalPeriod, holdAfter).placeAllSteps();
+        return;
+    }
     myArp = std::make_unique<ovArpTimer>(this, chord, totalPeriod, holdAfter);
     myArp->setMode(Timer::ModeMultiple);
+}
+
+bool ovNotePlayer::placedAhead() const {
+    return soundSample() && schedule();
 }
 
 int ovNotePlayer::getBase(int octave) {

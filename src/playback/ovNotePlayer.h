@@ -24,12 +24,15 @@ public:
     virtual void silence();
     // Starts every tone at once, in the chord's order; a positive duration starts a silence
     // timer that ends every note of the player when it fires, also notes of later chords.
+    // While a step plays on a known sample (see At), the end is placed on the schedule at once,
+    // on the sample plus the duration, instead of by a timer.
     virtual void playChord(const ovChordPtr& chord, int duration);
     virtual void playKey(int key, int octave);
     virtual void silenceKey(int key, int octave);
     // One tone every totalPeriod ÷ (tones + 1) ms, each step ending every sounding note; after
     // the last tone everything ends and, with holdAfter, the whole chord sounds for totalPeriod.
-    // An arpeggio still running is stopped first.
+    // An arpeggio still running is stopped first. While a step plays on a known sample, every
+    // step of the arpeggio (and the held chord with its end) is placed at once on its sample.
     virtual void playChordArpeggio(const ovChordPtr& chord, int totalPeriod, bool holdAfter);
     virtual int getBase(int octave);
     // Ends every note and switches off every pending silence timer and the arpeggio. At once,
@@ -51,6 +54,8 @@ public:
 private:
     friend class ovSilenceTimer;
     int midiNote(int key, int octave);
+    // Whether the notes played now belong to a known sample of the schedule.
+    bool placedAhead() const;
     void silenceTimerFired(ovSilenceTimer* timer);
 
     TimerClock* myClock;

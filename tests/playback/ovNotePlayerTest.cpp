@@ -282,11 +282,12 @@ TEST_F(NotePlayerScheduled, SuperSilenceTakesBackWhatIsNotYetHeard) {
         player.playChord(std::make_shared<ovChord>(1, "Major", 0, 4), 500);
         player.playChordArpeggio(std::make_shared<ovChord>(3, "Minor", 0, 4), 1000, true);
     }
-    clock.advanceTo(260); // the first arpeggio step is placed, heard at 290 ms
+    clock.advanceTo(260); // the first arpeggio step is rendered at 290 ms
     player.superSilence();
+    const std::size_t placedAtStop = schedule->placed().size();
     clock.advance(10000);
     EXPECT_EQ(heard(), QStringList({"1920:on 48", "1920:on 52", "1920:on 55"}));
-    EXPECT_EQ(schedule->placed().size(), 3u + 128 + 1) << "nothing placed after the stop";
+    EXPECT_EQ(schedule->placed().size(), placedAtStop) << "nothing placed after the stop";
 
     // While a step plays, only what lies on its sample or later is taken back.
     schedule->clear();
