@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -263,17 +264,41 @@ protected:
     ovNotePlayer player{nullptr, &clock};
 };
 
-TEST_F(NotePlayerScheduled, ArpeggioAndHeldChordLieOnTheGridOfTheirStart) {
-    {
-        NotePlayer::At at(player, 1920);
-        player.playChordArpeggio(std::make_shared<ovChord>(1, "Major", 0, 4), 1000, true);
+TEST_F(NotePlayerScheduled, AChordOnAKnownSampleIsPlacedWholeWithoutATimer) {
+    // However long the event loop is kept busy afterwards, nothing of it is left to a timer:
+    // 250 ms arpeggio steps of 12 000 samples, the held chord for 1000 ms of 48 000.
+    struct Case {
+        const char* what;
+        std::function<void(ovNotePlayer&)> play;
+        QStringList heard;
+    } const cases[] = {
+        {"block chord",
+         [](ovNotePlayer& p) { p.playChord(std::make_shared<ovChord>(1, "Major", 0, 4), 500); },
+         {"1920:on 48", "1920:on 52", "1920:on 55", "25920:silence"}},
+        {"arpeggio",
+         [](ovNotePlayer& p) {
+             p.playChordArpeggio(std::make_shared<ovChord>(1, "Major", 0, 4), 1000, false);
+         },
+         {"13920:silence", "13920:on 48", "25920:silence", "25920:on 52", "37920:silence",
+          "37920:on 55", "49920:silence"}},
+        {"arpeggio and held chord",
+         [](ovNotePlayer& p) {
+             p.playChordArpeggio(std::make_shared<ovChord>(1, "Major", 0, 4), 1000, true);
+         },
+         {"13920:silence", "13920:on 48", "25920:silence", "25920:on 52", "37920:silence",
+          "37920:on 55", "49920:silence", "49920:on 48", "49920:on 52", "49920:on 55",
+          "97920:silence"}},
+    };
+    for (const Case& c : cases) {
+        schedule->clear();
+        {
+            NotePlayer::At at(player, 1920);
+            c.play(player);
+        }
+        EXPECT_EQ(player.soundSample(), std::nullopt) << c.what << ": the step's sample ends";
+        EXPECT_EQ(clock.pending(), 0) << c.what;
+        EXPECT_EQ(heard(), c.heard) << c.what;
     }
-    EXPECT_EQ(player.soundSample(), std::nullopt) << "the step's sample ends with it";
-    clock.advance(10000);
-    // 250 ms steps of 12 000 samples, the held chord for 1000 ms of 48 000.
-    EXPECT_EQ(heard(), QStringList({"13920:silence", "13920:on 48", "25920:silence", "25920:on 52",
-                                    "37920:silence", "37920:on 55", "49920:silence", "49920:on 48",
-                                    "49920:on 52", "49920:on 55", "97920:silence"}));
 }
 
 TEST_F(NotePlayerScheduled, SuperSilenceTakesBackWhatIsNotYetHeard) {
