@@ -8,7 +8,7 @@
 class VirtualClock : public TimerClock {
 public:
     // Milliseconds since the clock was made (or since the expiry being run).
-    std::int64_t now() const { return myNow; }
+    std::int64_t now() const override { return myNow; }
     void advance(std::int64_t ms) { advanceTo(myNow + ms); }
     void advanceTo(std::int64_t time);
     // Moves the time on without running any timer, as an event loop that is busy elsewhere

@@ -675,4 +675,76 @@ TEST_F(HostileInner, OversizedChordProTextsAreCutOrRefusedAndTheProgramKeepsAnsw
     EXPECT_FALSE(own.prefsText().contains(QString(1001, u'w')));
 }
 
+TEST_F(HostileInner, AFloodOfPlayChordCallsKeepsTheProgramAnsweringAndLeavesNothingBehind) {
+    // Ten thousand PlayChord calls a second for 5 s, sent without waiting for answers, with a
+    // scripting call of our own every half second. Each is answered while the flood goes on,
+    // and once the flood ends nothing of it is left for the program to work through: it answers
+    // at once and is all but idle. The longest note length the preferences offer keeps the
+    // most chords waiting for their end.
+    ProgramFolders own;
+    plst_PropertyList prefs;
+    prefs.Add(QStringLiteral("firstRun"), false);
+    prefs.Add(QStringLiteral("noteLength"), 4000);
+    own.writePrefs(prefs.GetXMLUtf8());
+    start(own, {});
+    ASSERT_TRUE(answers());
+    const auto cpuMs = [pid = program.processId()] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1.0;
+        const QByteArray line = stat.readAll();
+        // The fields after the command name, which ends with the last ')': utime and stime
+        // are the 12th and 13th of them.
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return f.size() > 12
+                   ? (f[11].toDouble() + f[12].toDouble()) * 1000.0 / double(::sysconf(_SC_CLK_TCK))
+                   : -1.0;
+    };
+    const auto timedAnswer = [] {
+        QElapsedTimer t;
+        t.start();
+        return answers() ? t.elapsed() : qint64(-1);
+    };
+
+    QDBusConnection flood =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("flood"));
+    ASSERT_TRUE(flood.isConnected());
+    // send() asks for no reply, so the program sends none.
+    const QDBusMessage play =
+        QDBusMessage::createMethodCall(ovScripting::serviceName, ovScripting::objectPath,
+                                       ovScripting::interfaceName, QStringLiteral("PlayChord"));
+    constexpr qint64 floodMs = 5000, perMs = 10;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sent = 0, slowest = 0, nextCall = 500;
+    while (clock.elapsed() < floodMs) {
+        for (const qint64 due = clock.elapsed() * perMs; sent < due; ++sent)
+            ASSERT_TRUE(flood.send(play));
+        if (clock.elapsed() >= nextCall) {
+            const qint64 ms = timedAnswer();
+            ASSERT_GE(ms, 0) << "no answer during the flood, " << sent << " calls in";
+            slowest = std::max(slowest, ms);
+            nextCall = clock.elapsed() + 500;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    const qint64 after = timedAnswer();
+    const double cpuBefore = cpuMs();
+    QTest::qWait(3000);
+    const double idleCpu = cpuMs() - cpuBefore;
+    QDBusConnection::disconnectFromBus(QStringLiteral("flood"));
+    std::printf("[          ] %lld PlayChord calls in %lld ms: slowest answer %lld ms, the first "
+                "after the flood %lld ms, then %.0f ms of CPU in 3 s\n",
+                static_cast<long long>(sent), static_cast<long long>(floodMs),
+                static_cast<long long>(slowest), static_cast<long long>(after), idleCpu);
+    // Bounds far above what an answering program needs on a loaded machine (tens of ms), far
+    // below seconds of backlog.
+    EXPECT_LT(slowest, 2000);
+    EXPECT_GE(after, 0);
+    EXPECT_LT(after, 2000);
+    EXPECT_GE(idleCpu, 0.0);
+    EXPECT_LT(idleCpu, 500.0) << "still working through the flood";
+    quit();
+}
+
 } // namespace
