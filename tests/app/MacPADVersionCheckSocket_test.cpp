@@ -1,6 +1,7 @@
 #include "EndlessHttpServer.h"
 #include "LoopbackHttpServer.h"
 #include "MacPADVersionCheckSocket.h"
+#include "TestCertificate.h"
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -170,53 +171,61 @@ TEST(VersionCheck, RefusedConnectionGivesCodeTwo) {
     EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
 }
 
-TEST(VersionCheck, AnEndlessAnswerEndsAtTheCapWithinBoundedMemory) {
-    const qint64 cap = 1 << 20;
-    EndlessHttpServer server;
-    MacPADVersionCheckSocket socket;
-    socket.setMaxBodyBytes(cap);
-    // Only the cap can end this check within the wait below.
-    socket.setTimeoutMs(600000);
-    QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
-    ASSERT_TRUE(resetPeakMemory());
-    const qint64 before = peakMemoryBytes();
-    socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
-    ASSERT_TRUE(finished.wait(60000));
-    const qint64 growth = peakMemoryBytes() - before;
-    for (int i = 0; i < 1200 && !server.done(); ++i)
-        QTest::qWait(50);
-    ASSERT_TRUE(server.done());
-    EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
-    EXPECT_TRUE(server.clientLeft());
-    // The body cap, Qt's bounded read-ahead and the kernel's socket buffers, nothing more.
-    EXPECT_LT(server.bytesSent(), 32 << 20);
-    EXPECT_LT(growth, cap + (4 << 20) + EndlessHttpServer::kAllocatorSlack) << "peak memory grew by " << growth / 1024 << " KiB";
-    QTest::qWait(100);
-    EXPECT_EQ(finished.size(), 1);
-    std::printf("[          ] peak memory grew by %lld KiB; the server sent %lld KiB\n",
-                static_cast<long long>(growth / 1024),
-                static_cast<long long>(server.bytesSent() / 1024));
-}
+// Trusts the test certificate for the life of the object, then the standard authorities again.
+struct TrustTestCertificate {
+    QSslConfiguration standard = QSslConfiguration::defaultConfiguration();
+    TrustTestCertificate() {
+        QSslConfiguration trust = standard;
+        trust.setCaCertificates({testSslCertificate()});
+        QSslConfiguration::setDefaultConfiguration(trust);
+    }
+    ~TrustTestCertificate() { QSslConfiguration::setDefaultConfiguration(standard); }
+};
 
-// A certificate for 127.0.0.1 that no authority signed, valid from 2000 to 2100.
-const char testCertificate[] = R"(-----BEGIN CERTIFICATE-----
-MIIBfzCCASSgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
-LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM
-CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABNUbN3NQSpcqjYbN
-42BI53VMOrvo9ICnsJ8AhNN0k/40gSydVrrCNwKsrz9AqHSp+JQ3EELvA4JkOjW1
-NMa5nsujZTBjMA8GA1UdEwEB/wQFMAMBAf8wDwYDVR0RBAgwBocEfwAAATALBgNV
-HQ8EBAMCAoQwEwYDVR0lBAwwCgYIKwYBBQUHAwEwHQYDVR0OBBYEFOnzYncoV6Ij
-10/5vUpBhegpVXbeMAoGCCqGSM49BAMCA0kAMEYCIQDr0cDWqi6Hcj//KlCKuzyj
-bZLtVnWpKD3MGBe8cnvrPwIhAKkBIcQbMrrs6iEpaFha69ySWvYZtET7i01JZojY
-CYnp
------END CERTIFICATE-----
-)";
-const char testKey[] = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgLIol533PCbYy9G4W
-oQfLJ3uIRl7saH5E7U+/jMUtKGOhRANCAATVGzdzUEqXKo2GzeNgSOd1TDq76PSA
-p7CfAITTdJP+NIEsnVa6wjcCrK8/QKh0qfiUNxBC7wOCZDo1tTTGuZ7L
------END PRIVATE KEY-----
-)";
+TEST(VersionCheck, AnEndlessAnswerEndsAtACapWithinBoundedMemory) {
+    using Endless = EndlessHttpServer::Endless;
+    using Scheme = EndlessHttpServer::Scheme;
+    const TrustTestCertificate trust;
+    const struct Case {
+        const char* what;
+        Endless endless;
+        Scheme scheme;
+    } cases[] = {
+        {"endless body over http", Endless::Body, Scheme::Http},
+        {"endless body over https", Endless::Body, Scheme::Https},
+        {"endless headers over http", Endless::Headers, Scheme::Http},
+        {"endless headers over https", Endless::Headers, Scheme::Https},
+    };
+    const qint64 cap = 1 << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndlessHttpServer server(false, c.endless, c.scheme);
+        MacPADVersionCheckSocket socket;
+        socket.setMaxBodyBytes(cap);
+        // Only a cap can end this check within the wait below.
+        socket.setTimeoutMs(qEnvironmentVariableIntValue("MEASURE_TIMEOUT") ? qEnvironmentVariableIntValue("MEASURE_TIMEOUT") : 600000);
+        QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
+        ASSERT_TRUE(resetPeakMemory());
+        const qint64 before = peakMemoryBytes();
+        socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
+        ASSERT_TRUE(finished.wait(60000));
+        const qint64 growth = peakMemoryBytes() - before;
+        for (int i = 0; i < 1200 && !server.done(); ++i)
+            QTest::qWait(50);
+        EXPECT_TRUE(server.done());
+        EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+        EXPECT_TRUE(server.clientLeft());
+        // The body cap, the bounded read-ahead and the kernel's socket buffers, nothing more.
+        EXPECT_LT(server.bytesSent(), 32 << 20);
+        EXPECT_LT(growth, cap + (4 << 20) + EndlessHttpServer::kAllocatorSlack)
+            << "peak memory grew by " << growth / 1024 << " KiB";
+        QTest::qWait(100);
+        EXPECT_EQ(finished.size(), 1);
+        std::printf("[          ] %s: peak memory grew by %lld KiB; the server sent %lld KiB\n",
+                    c.what, static_cast<long long>(growth / 1024),
+                    static_cast<long long>(server.bytesSent() / 1024));
+    }
+}
 
 // An https server on the loopback address with the certificate above, answering each request
 // with the response it is given.
@@ -228,8 +237,8 @@ public:
 
     LoopbackHttpsServer() {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(QByteArray(testCertificate)));
-        tls.setPrivateKey(QSslKey(QByteArray(testKey), QSsl::Ec));
+        tls.setLocalCertificate(testSslCertificate());
+        tls.setPrivateKey(testSslKey());
         server.setSslConfiguration(tls);
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, this, [this] {
@@ -272,7 +281,7 @@ TEST(VersionCheck, HttpsIsCheckedAndEveryFailedHandshakeIsANetworkFailure) {
         SCOPED_TRACE(c.name);
         QSslConfiguration trust = standard;
         if (c.trusted)
-            trust.setCaCertificates({QSslCertificate(QByteArray(testCertificate))});
+            trust.setCaCertificates({testSslCertificate()});
         QSslConfiguration::setDefaultConfiguration(trust);
         LoopbackHttpsServer tlsServer;
         LoopbackHttpServer plainServer;
