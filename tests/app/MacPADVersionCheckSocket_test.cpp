@@ -203,7 +203,7 @@ TEST(VersionCheck, AnEndlessAnswerEndsAtACapWithinBoundedMemory) {
         MacPADVersionCheckSocket socket;
         socket.setMaxBodyBytes(cap);
         // Only a cap can end this check within the wait below.
-        socket.setTimeoutMs(qEnvironmentVariableIntValue("MEASURE_TIMEOUT") ? qEnvironmentVariableIntValue("MEASURE_TIMEOUT") : 600000);
+        socket.setTimeoutMs(600000);
         QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
         ASSERT_TRUE(resetPeakMemory());
         const qint64 before = peakMemoryBytes();
