@@ -2,14 +2,21 @@
 #include "LoopbackHttpServer.h"
 #include "MacPADVersionCheckSocket.h"
 #include "TestCertificate.h"
+#include "platform/Log.h"
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTest>
+#include <QTemporaryDir>
+#include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +176,82 @@ TEST(VersionCheck, RefusedConnectionGivesCodeTwo) {
     socket.CheckVersion(QStringLiteral("http://127.0.0.1:%1/x").arg(port), "1.0.0");
     ASSERT_TRUE(finished.wait(3000));
     EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+}
+
+TEST(VersionCheck, HeaderLinesThatNeverEndMeetTheirOwnDeadline) {
+    LoopbackHttpServer server;
+    server.mode = LoopbackHttpServer::DripHeaders;
+    MacPADVersionCheckSocket socket;
+    socket.setTimeoutMs(600000);
+    socket.setHeaderTimeoutMs(300);
+    QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
+    socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
+    // A few header lines a second stay far below the size cap: only the deadline ends this.
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+}
+
+// Only https, or plain http to the loopback address, is asked; anything else is refused at once
+// with a line in the debug log, and nothing at that address is opened.
+TEST(VersionCheck, AnAddressThatIsNotHttpsIsRefusedWithoutBeingOpened) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("answer"));
+    ASSERT_EQ(::mkfifo(qPrintable(fifo), 0600), 0);
+    LoopbackHttpServer server;
+    server.response = LoopbackHttpServer::http(200, document("2.0"));
+    const QString port = QString::number(server.server.serverPort());
+    struct Case {
+        QString url;
+        int code; // -1: asked, and the server's answer (5) arrives later
+    };
+    const Case cases[] = {
+        {QUrl::fromLocalFile(fifo).toString(), 1},
+        {QStringLiteral("file:///etc/hostname"), 1},
+        {QStringLiteral("ftp://127.0.0.1:%1/update/orvella.plist").arg(port), 1},
+        {QStringLiteral("http://updates.orvella.org/update/orvella.plist"), 1},
+        {QStringLiteral("http://127.0.0.1.example.org:%1/x").arg(port), 1},
+        {QStringLiteral("data:text/xml,<plist/>"), 1},
+        {QStringLiteral("https:///no/host"), 1},
+        {QStringLiteral("not an address at all"), 1},
+        {QStringLiteral("http://127.0.0.1:%1/update/orvella.plist").arg(port), -1},
+        {QStringLiteral("http://localhost:%1/update/orvella.plist").arg(port), -1},
+    };
+    // A reader's open of the pipe would let this open for writing succeed.
+    std::atomic<bool> stop{false}, pipeOpened{false};
+    std::thread writer([&] {
+        while (!stop) {
+            const int fd = ::open(qPrintable(fifo), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                pipeOpened = true;
+                ::close(fd);
+                return;
+            }
+            ::usleep(10000);
+        }
+    });
+    platform::setDebugLogEnabled(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        MacPADVersionCheckSocket socket;
+        QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
+        testing::internal::CaptureStderr();
+        socket.CheckVersion(c.url, QStringLiteral("1.0.0"));
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.code == -1) {
+            EXPECT_TRUE(finished.isEmpty());
+            ASSERT_TRUE(finished.wait(3000));
+            EXPECT_EQ(finished.at(0).at(0).toInt(), 5);
+            continue;
+        }
+        ASSERT_EQ(finished.size(), 1) << "the answer comes at once";
+        EXPECT_EQ(finished.at(0).at(0).toInt(), c.code);
+        EXPECT_NE(log.find("is refused"), std::string::npos) << log;
+    }
+    platform::setDebugLogEnabled(false);
+    QTest::qWait(200);
+    stop = true;
+    writer.join();
+    EXPECT_FALSE(pipeOpened) << "something opened the pipe for reading";
 }
 
 // Trusts the test certificate for the life of the object, then the standard authorities again.
