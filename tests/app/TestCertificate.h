@@ -25,6 +25,10 @@ p7CfAITTdJP+NIEsnVa6wjcCrK8/QKh0qfiUNxBC7wOCZDo1tTTGuZ7L
 -----END PRIVATE KEY-----
 )";
 
+// The name OpenSSL looks the certificate up by in a folder of trusted authorities (the hash of
+// its subject, as `openssl x509 -subject_hash` prints it, and ".0").
+constexpr char testCertificateFileName[] = "88d0bdcb.0";
+
 inline QSslCertificate testSslCertificate() {
     return QSslCertificate(QByteArray(testCertificate));
 }
