@@ -208,6 +208,8 @@ void progressionsWindow::createControls() {
     m_editTempo->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_editTempo));
     connect(m_editTempo, &EditField::LostFocus, this, [this] { editTempo_LostFocus(); });
+    // Return applies the typed tempo just as leaving the field does.
+    connect(m_editTempo, &QLineEdit::returnPressed, this, [this] { editTempo_LostFocus(); });
     m_composerEdit = put(field(QStringLiteral("composerEdit"), QStringLiteral("Author")), 230, 35,
                          301, 20, LockLeft | LockTop | LockRight);
     m_composerEdit->setAccessibleName(QStringLiteral("Author"));

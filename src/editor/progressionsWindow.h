@@ -7,6 +7,7 @@
 // Every edit saves the progressions at once.
 //
 // The handlers are public so that tests can drive them as the controls do.
+#include "ProgressionSteps.h"
 #include "bqSpiffyWindow.h"
 #include "ovProgression.h"
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@ class QToolBar;
 class QToolButton;
 class RebuildableCCM;
 class SmartSplitter;
+class SoundSchedule;
 class Timer;
 class TimerClock;
 
@@ -164,9 +166,30 @@ private:
     bool chordTableIsTarget() const;
     // The window's text field that has the keyboard focus, if any.
     QLineEdit* focusedTextField() const;
-    void playSelectedRow();
-    // Shows the step's row and chord when its sound is heard (at once without a sample).
-    void showWhenHeard(std::optional<std::int64_t> sample, int row, const ovChordPtr& chord);
+    // The clock the steps are placed by: the browser's player's sample clock, or where it has
+    // none (its notes go out at once) the milliseconds of nowMs().
+    struct StepClock {
+        std::shared_ptr<SoundSchedule> schedule;
+        int rate;           // units a second
+        std::int64_t now;   // the first unit not yet rendered (or now)
+        std::int64_t safe;  // the first unit a note placed now still sounds on time at
+        std::int64_t reach; // steps starting up to here are placed
+    };
+    StepClock stepClock();
+    // Places every step within the reach, from the next one on the grid, and arms the timer
+    // for the next top-up.
+    void placeSteps();
+    // One step on its point of the grid: it ends the chord before there and sounds its own.
+    void playSelectedRow(const StepClock& clock, std::int64_t at, int row,
+                         const ovProgressionChordPtr& chord, int length);
+    // After an edit while playing: takes back what was placed from the first step not yet
+    // begun and places it again from the edited progression; from the first row when the
+    // chord table was refilled (it no longer shows the row the pass was on).
+    void replanSteps(bool fromFirstRow);
+    // Ends playback; takeBack also takes back and silences what is placed and sounding.
+    void endPlayback(bool takeBack);
+    // Shows each placed step's row and chord when its sound is heard (at once without a
+    // sample), and ends the pass when its end is heard.
     void showHeardSteps();
     std::int64_t nowMs() const;
     // The index of p in the list, -1 when it is no longer there.
@@ -186,9 +209,10 @@ private:
     MetalListBox* m_grouplist = nullptr;
     QWidget* m_grouplistViewport = nullptr;
     std::unique_ptr<Timer> m_progMover;
-    // Steps placed ahead of their sound, shown when heard: when, on nowMs()'s clock.
+    // Steps placed ahead of their sound, shown when their sample is heard (at once without
+    // one); row -1 is the end of the pass.
     struct HeardStep {
-        std::int64_t due;
+        std::optional<std::int64_t> sample;
         int row;
         ovChordPtr chord;
     };
@@ -221,14 +245,19 @@ private:
     bool m_fillingList = false;
     bool m_settingLoop = false;
     bool m_firstStep = false;
-    // When the next step is due, on nowMs()'s clock: steps keep to the beat however late
-    // the event loop ran the one before.
-    std::int64_t m_nextStepDue = 0;
-    // The row being played, which the table shows once it is heard.
-    int m_playRow = -1;
-    // The first step's sample and moment: every step lies on that sample plus its offset.
-    std::optional<std::int64_t> m_startSample;
-    std::int64_t m_startDue = 0;
+    // The progression being played: choosing it again (a refill of the list) goes on playing.
+    std::weak_ptr<ovProgression> m_playing;
+    // The next point of the step grid and the row of the step there; -1: the pass ends there.
+    std::optional<ProgressionSteps::Grid> m_grid;
+    int m_nextRow = -1;
+    // The end of the pass has been placed and waits to be heard.
+    bool m_endPlaced = false;
+    // The steps placed, from the last one that has begun.
+    struct PlacedStep {
+        std::int64_t at;
+        int row;
+    };
+    std::deque<PlacedStep> m_placed;
     QElapsedTimer m_sinceStart;
     bool m_chordMenuOpen = false;
 };

@@ -42,6 +42,7 @@ void progressionsWindow::proglist_CellLostFocus(int row, int column, const QStri
         if (chord->setBeatsWithString(text, normalised)) {
             m_proglist->setCell(row, 2, normalised);
             saveProgressions();
+            replanSteps(false);
         } else {
             EditorHooks::beep();
             m_proglist->setCell(row, 2, chord->formatBeats());
@@ -83,6 +84,7 @@ void progressionsWindow::proglist_DragReorderRows(int from, int newPosition) {
         newPosition >= p->myChords.size())
         return;
     p->moveChord(from, newPosition);
+    replanSteps(false);
 }
 
 bool progressionsWindow::proglist_DropObject(const QMimeData* data, bool fromThisProgram) {
@@ -96,6 +98,7 @@ bool progressionsWindow::proglist_DropObject(const QMimeData* data, bool fromThi
     p->addChord(*chord, 1);
     saveProgressions();
     showChords();
+    replanSteps(true);
     return true;
 }
 
@@ -109,6 +112,7 @@ void progressionsWindow::addchord_Action() {
     p->addChord(*chord, 1);
     saveProgressions();
     showChords();
+    replanSteps(true);
 }
 
 void progressionsWindow::delchord_Action() {
@@ -123,4 +127,5 @@ void progressionsWindow::deleteActiveChord() {
     p->removeChords(first, m_proglist->SelCount());
     saveProgressions();
     showChords();
+    replanSteps(true);
 }

@@ -31,7 +31,11 @@ void progressionsWindow::deleteSelectedProgression() {
 }
 
 void progressionsWindow::grouplist_Change() {
-    stopProgression();
+    // Another progression, or none, stops playback; the one playing chosen again (the list
+    // refilled for a new title) goes on.
+    const ovProgressionPtr chosen = selectedProgression();
+    if (!chosen || chosen != m_playing.lock())
+        stopProgression();
     commitPendingHeader();
     updateGUI();
 }
@@ -98,8 +102,11 @@ void progressionsWindow::commitTempo() {
     const ovProgressionPtr p = m_headerFor.lock();
     if (indexOf(p) < 0)
         return;
+    const int before = p->getTempo();
     p->setTempo(platform::toInt32(platform::Val(m_editTempo->text())));
     saveProgressions();
+    if (p->getTempo() != before)
+        replanSteps(false);
 }
 
 void progressionsWindow::titleEdit_LostFocus() {
@@ -122,4 +129,5 @@ void progressionsWindow::loopCheckbox_Action() {
         return;
     p->playLooped = m_loopCheckbox->isChecked();
     saveProgressions();
+    replanSteps(false);
 }

@@ -99,6 +99,7 @@ void progressionsWindow::pasteChords() {
     }
     saveProgressions();
     showChords();
+    replanSteps(true);
     m_proglist->setListIndex(-1);
     m_proglist->selectRows(start, static_cast<int>(clip.size()));
     m_proglist->setScrollPosition(start);
@@ -161,6 +162,7 @@ void progressionsWindow::duplicateChord() {
     p->myChords.insert(r, std::make_shared<ovProgressionChord>(p->myChords[r]->toDict()));
     saveProgressions();
     showChords();
+    replanSteps(true);
 }
 
 // Menu-bar commands.

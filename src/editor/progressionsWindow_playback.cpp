@@ -1,8 +1,10 @@
-// Playing the selected progression through the chord browser, one chord per step of the
-// one-shot timer, the chord table's selection following the music. The timer runs a look-ahead
-// before the sound: each step's notes are placed on the step's sample of the synthesizer's
-// clock (the first step's sample plus the step's offset), and the row and the browser's chord
-// change when that sample is heard.
+// Playing the selected progression through the chord browser, one chord per step, the chord
+// table's selection following the music. The steps lie on a grid planned from the progression
+// (ProgressionSteps): with a sample clock, every step that starts within a reach well beyond
+// what a busy window can keep the timer waiting is placed on its sample at once, and the timer
+// only tops the placed steps up; the row and the browser's chord change when a step is heard.
+// An edit while playing takes back what is not yet begun and places it again from the edited
+// progression, on the same grid.
 #include "ChordTable.h"
 #include "MainWindow.h"
 #include "MetalListBox.h"
@@ -14,17 +16,23 @@
 #include "progressionsWindow.h"
 #include <QCheckBox>
 #include <algorithm>
-#include <cmath>
+
+using ProgressionSteps::Fate;
 
 namespace {
 
-// The length of a chord in whole milliseconds: one whole beat times the beats, truncated as
-// the beat itself is, and never below 1 ms.
-int stepLength(const ovProgression& p, const ovProgressionChord& c) {
-    const double ms = double(p.oneBeat()) * c.getBeats();
-    if (!(ms >= 1.0))
-        return 1;
-    return ms >= 1.0e9 ? 1000000000 : static_cast<int>(ms);
+// How far beyond the first point that still sounds on time steps are placed. Far more than a
+// busy window keeps the top-up timer waiting (a stall of half a second, and the timer's own
+// lateness on a loaded machine on top of it), so that such a stall neither loses nor moves a
+// step; short enough that an edit or a Stop has little to take back.
+constexpr int kReachMs = 1000;
+
+int playMethod() {
+    return ovPrefsLayer::getPrefInteger(QStringLiteral("playMethod"), 0);
+}
+
+int timerPeriod(std::int64_t ms) {
+    return int(std::clamp<std::int64_t>(ms, 1, 1000000000));
 }
 
 } // namespace
@@ -43,7 +51,10 @@ void progressionsWindow::playProgression() {
     if (m_proglist->ListIndex() == -1)
         m_proglist->setListIndex(0);
     m_firstStep = true;
-    m_startSample.reset();
+    m_playing = p;
+    m_grid.reset();
+    m_placed.clear();
+    m_endPlaced = false;
     m_progMover->setPeriod(1);
     m_progMover->setMode(Timer::ModeSingle);
     m_proglist->setEnabled(false);
@@ -51,6 +62,10 @@ void progressionsWindow::playProgression() {
 }
 
 void progressionsWindow::stopProgression() {
+    endPlayback(true);
+}
+
+void progressionsWindow::endPlayback(bool takeBack) {
     const bool wasPlaying = m_playpause->playing() || m_progMover->Mode() != Timer::ModeOff;
     m_progMover->setMode(Timer::ModeOff);
     // What is not yet heard is taken back below, so it is never shown either.
@@ -58,124 +73,194 @@ void progressionsWindow::stopProgression() {
     m_toShow.clear();
     m_playpause->setPlaying(false);
     m_firstStep = false;
+    m_playing.reset();
+    m_grid.reset();
+    m_placed.clear();
+    m_endPlaced = false;
     m_proglist->setEnabled(true);
-    if (wasPlaying)
+    if (takeBack && wasPlaying)
         if (MainWindow* browser = MainWindow::existing())
             browser->player()->superSilence();
 }
 
-void progressionsWindow::progMover_Action() {
-    const ovProgressionPtr p = selectedProgression();
-    const int rows = m_proglist->ListCount();
-    if (!p || rows <= 0 || p->getTempo() <= 0) {
-        stopProgression();
-        return;
+progressionsWindow::StepClock progressionsWindow::stepClock() {
+    StepClock c;
+    c.schedule = MainWindow::instance()->player()->schedule();
+    if (!c.schedule) {
+        // Notes go out when played: a step is played once its moment has come.
+        c.rate = 1000;
+        c.now = nowMs();
+        c.safe = c.now + 1;
+        c.reach = c.now;
+        return c;
     }
+    c.rate = c.schedule->sampleRate();
+    c.now = c.schedule->nextSample();
+    c.safe = c.now + c.schedule->lookAheadSamples();
+    c.reach = c.safe + c.schedule->samplesOfMs(kReachMs);
+    return c;
+}
+
+void progressionsWindow::progMover_Action() {
     if (m_firstStep) {
-        m_firstStep = false;
-        m_nextStepDue = nowMs();
-        m_playRow = m_proglist->ListIndex();
-        if (m_playRow < 0 || m_playRow >= rows)
-            m_playRow = 0;
-    } else if (m_playRow >= rows - 1) {
-        if (!m_loopCheckbox->isChecked()) {
+        const ovProgressionPtr p = selectedProgression();
+        if (!p || m_proglist->ListCount() <= 0 || p->myChords.isEmpty()) {
             stopProgression();
             return;
         }
-        m_playRow = 0;
-    } else {
-        ++m_playRow;
+        m_firstStep = false;
+        // The grid starts at the first moment a note placed now sounds on time.
+        const StepClock clock = stepClock();
+        m_grid.emplace(clock.schedule ? clock.safe : clock.now, clock.rate);
+        m_nextRow = m_proglist->ListIndex();
+        if (m_nextRow < 0 || m_nextRow >= p->myChords.size())
+            m_nextRow = 0;
     }
-    playSelectedRow();
+    placeSteps();
 }
 
-void progressionsWindow::playSelectedRow() {
+void progressionsWindow::placeSteps() {
     const ovProgressionPtr p = selectedProgression();
-    const int row = m_playRow;
-    if (!p || row < 0 || row >= p->myChords.size() || !p->myChords[row]) {
+    if (!p || p->getTempo() <= 0 || !m_grid) {
         stopProgression();
         return;
     }
-    const ovProgressionChordPtr chord = p->myChords[row];
-    const int length = stepLength(*p, *chord);
+    const StepClock clock = stepClock();
+    const int rows = int(p->myChords.size());
+    const bool loop = m_loopCheckbox->isChecked();
+    const int method = playMethod();
+    // Only the last step that has begun is kept: the row an edit goes on from.
+    while (m_placed.size() >= 2 && m_placed[1].at < clock.safe)
+        m_placed.pop_front();
+    while (!m_endPlaced && m_grid->next() <= clock.reach) {
+        if (m_nextRow < 0) {
+            // The end of the pass: the last chord ends on its own sample, placed with it, and
+            // the Play button comes back when that is heard.
+            m_toShow.push_back(
+                {clock.schedule ? std::optional(m_grid->next()) : std::nullopt, -1, nullptr});
+            m_endPlaced = true;
+            break;
+        }
+        if (m_nextRow >= rows) {
+            m_nextRow = ProgressionSteps::rowAfter(m_nextRow, rows, loop);
+            continue;
+        }
+        const ovProgressionChordPtr chord = p->myChords[m_nextRow];
+        if (!chord) {
+            stopProgression();
+            return;
+        }
+        const int length = ProgressionSteps::stepLength(*p, *chord);
+        const std::int64_t period = ProgressionSteps::stepPeriod(length, method);
+        const std::int64_t at = m_grid->next();
+        if (ProgressionSteps::fate(at, m_grid->after(period), clock.safe, clock.reach) ==
+            Fate::Place)
+            playSelectedRow(clock, at, m_nextRow, chord, length);
+        m_grid->advance(period);
+        m_nextRow = ProgressionSteps::rowAfter(m_nextRow, rows, loop);
+    }
+    if (m_endPlaced) {
+        m_progMover->setMode(Timer::ModeOff);
+    } else {
+        // Woken when the next step comes within the reach, by the clock it is placed on.
+        m_progMover->setPeriod(timerPeriod(m_grid->msCovering(m_grid->next() - clock.reach)));
+        m_progMover->setMode(Timer::ModeOff);
+        m_progMover->setMode(Timer::ModeSingle);
+    }
+    showHeardSteps();
+}
+
+void progressionsWindow::playSelectedRow(const StepClock& clock, std::int64_t at, int row,
+                                         const ovProgressionChordPtr& chord, int length) {
     MainWindow* browser = MainWindow::instance();
     ovNotePlayer* player = browser->player();
-    std::optional<std::int64_t> sample;
-    if (const std::shared_ptr<SoundSchedule>& schedule = player->schedule()) {
-        if (!m_startSample) {
-            m_startSample = schedule->nextSample() + schedule->lookAheadSamples();
-            m_startDue = m_nextStepDue;
-        }
-        sample = *m_startSample + schedule->samplesOfMs(double(m_nextStepDue - m_startDue));
-    }
+    const std::optional<std::int64_t> sample = clock.schedule ? std::optional(at) : std::nullopt;
     {
-        NotePlayer::At at(*player, sample);
-        // The chord before ends here, with its pending silencing, so that silencing can never
-        // cut into this chord however the two timers fall.
+        NotePlayer::At step(*player, sample);
+        // The chord before ends here, on this step's sample, so that its end can never cut
+        // into this chord nor overlap it.
         player->superSilence();
         browser->playNow(false, length, chord->clone());
     }
-    showWhenHeard(sample, row, chord);
-    const bool doubled = ovPrefsLayer::getPrefInteger(QStringLiteral("playMethod"), 0) == 2;
-    const std::int64_t period = doubled ? std::int64_t(length) * 2 : length;
-    // Armed for the ideal moment of the next step, not one period after this late one; after
-    // a stall longer than a step the beat starts again from now rather than catching up. With
-    // a sample clock, now is the moment on it that is due to be placed: the output's clock may
-    // run a little off the system's, and over a long run the steps would otherwise come ever
-    // earlier or later than their samples need. Its estimate and this timer's wake-ups jitter
-    // by milliseconds, so the grid never follows them: an early step is only placed further
-    // ahead, and a late one still sounds on its sample while that is not yet rendered.
-    std::int64_t now = nowMs();
-    std::int64_t grace = 0;
-    const std::shared_ptr<SoundSchedule>& schedule = player->schedule();
-    if (schedule && sample) {
-        const double msPerSample = 1000.0 / schedule->sampleRate();
-        now = m_startDue + std::llround(double(schedule->nextSample() +
-                                               schedule->lookAheadSamples() - *m_startSample) *
-                                        msPerSample);
-        grace = std::llround(double(schedule->lookAheadSamples()) * msPerSample / 2);
-    }
-    m_nextStepDue += period;
-    if (m_nextStepDue + grace <= now)
-        m_nextStepDue = now + 1;
-    else if (!sample && m_nextStepDue - now > period)
-        m_nextStepDue = now + period;
-    const std::int64_t wait = std::clamp<std::int64_t>(m_nextStepDue - now, 1, period);
-    m_progMover->setPeriod(int(std::min<std::int64_t>(wait, 1000000000)));
-    m_progMover->setMode(Timer::ModeOff);
-    m_progMover->setMode(Timer::ModeSingle);
+    m_placed.push_back({at, row});
+    m_toShow.push_back({sample, row, chord});
 }
 
-void progressionsWindow::showWhenHeard(std::optional<std::int64_t> sample, int row,
-                                       const ovChordPtr& chord) {
-    std::int64_t wait = 0;
-    if (const std::shared_ptr<SoundSchedule>& schedule =
-            MainWindow::instance()->player()->schedule();
-        schedule && sample)
-        wait = (schedule->heardTime(*sample) - schedule->now() + 999) / 1000;
-    m_toShow.push_back({nowMs() + wait, row, chord});
-    if (wait <= 0) {
-        showHeardSteps();
-    } else if (m_showMover->Mode() == Timer::ModeOff) {
-        m_showMover->setPeriod(int(std::min<std::int64_t>(wait, 1000000000)));
-        m_showMover->setMode(Timer::ModeSingle);
+void progressionsWindow::replanSteps(bool fromFirstRow) {
+    if (!isPlaying() || m_firstStep || !m_grid)
+        return;
+    const StepClock clock = stepClock();
+    const auto firstAhead = std::find_if(m_placed.begin(), m_placed.end(),
+                                         [&](const PlacedStep& s) { return s.at >= clock.safe; });
+    std::int64_t from;
+    std::optional<int> rowBefore;
+    if (firstAhead != m_placed.end()) {
+        from = firstAhead->at;
+        if (firstAhead != m_placed.begin())
+            rowBefore = std::prev(firstAhead)->row;
+        else
+            m_nextRow = firstAhead->row;
+    } else {
+        from = m_grid->next();
+        // The next point has begun already (the end of the pass is being heard): nothing is
+        // left to change.
+        if (from < clock.safe)
+            return;
+        if (!m_placed.empty())
+            rowBefore = m_placed.back().row;
     }
+    if (clock.schedule)
+        clock.schedule->cancel(MainWindow::instance()->player(), from);
+    m_placed.erase(firstAhead, m_placed.end());
+    std::erase_if(m_toShow, [&](const HeardStep& s) { return s.sample && *s.sample >= from; });
+    m_endPlaced = false;
+    m_grid->restartAt(from);
+
+    const ovProgressionPtr p = selectedProgression();
+    const int rows = p ? int(p->myChords.size()) : 0;
+    if (fromFirstRow)
+        m_nextRow = rows > 0 ? 0 : -1;
+    else if (rowBefore)
+        m_nextRow = ProgressionSteps::rowAfter(*rowBefore, rows, m_loopCheckbox->isChecked());
+    else if (m_nextRow >= rows)
+        m_nextRow = rows > 0 ? 0 : -1;
+    if (m_nextRow < 0 && clock.schedule) {
+        // The chord that plays ends where the pass now ends; its own end may have been taken
+        // back with the rest.
+        ovNotePlayer* player = MainWindow::instance()->player();
+        NotePlayer::At end(*player, from);
+        player->silence();
+    }
+    placeSteps();
 }
 
 void progressionsWindow::showHeardSteps() {
-    const std::int64_t now = nowMs();
+    const std::shared_ptr<SoundSchedule> schedule =
+        m_toShow.empty() ? nullptr : MainWindow::instance()->player()->schedule();
+    const auto heard = [&](const HeardStep& s) {
+        return !s.sample || !schedule || schedule->heardTime(*s.sample) <= schedule->now();
+    };
     std::optional<HeardStep> latest;
-    while (!m_toShow.empty() && m_toShow.front().due <= now) {
-        latest = m_toShow.front();
+    bool ended = false;
+    while (!m_toShow.empty() && heard(m_toShow.front())) {
+        if (m_toShow.front().row < 0)
+            ended = true;
+        else
+            latest = m_toShow.front();
         m_toShow.pop_front();
     }
     if (!m_toShow.empty()) {
-        m_showMover->setPeriod(int(std::min<std::int64_t>(m_toShow.front().due - now, 1000000000)));
+        const std::int64_t wait =
+            (schedule->heardTime(*m_toShow.front().sample) - schedule->now() + 999) / 1000;
+        m_showMover->setPeriod(timerPeriod(wait));
         m_showMover->setMode(Timer::ModeSingle);
     }
-    if (!latest)
-        return;
-    m_proglist->setListIndex(latest->row);
-    if (MainWindow* browser = MainWindow::existing())
-        browser->changeActive(latest->chord);
+    if (latest) {
+        m_proglist->setListIndex(latest->row);
+        if (MainWindow* browser = MainWindow::existing())
+            browser->changeActive(latest->chord);
+    }
+    // Nothing is taken back: the last chord's end is already heard.
+    if (ended)
+        endPlayback(false);
 }

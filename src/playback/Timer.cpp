@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 Timer::Timer(TimerClock* clock) : myClock(clock), myAlive(std::make_shared<bool>(true)) {}
 
@@ -16,6 +17,14 @@ Timer::~Timer() {
         if (myInTimeout)
             myQTimer.release()->deleteLater();
     }
+}
+
+std::int64_t Timer::now() const {
+    if (myClock)
+        return myClock->now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void Timer::setPeriod(int periodMs) {

@@ -2,6 +2,7 @@
 // The framework's timer: a period in milliseconds and a mode (off, one Action after the
 // period, or an Action every period). By default it runs on a precise QTimer of the calling
 // thread's event loop; a TimerClock can drive it instead (tests use a virtual clock).
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,8 @@ public:
     // (Re)arms the timer: expire() after periodMs, and every periodMs after that when repeating.
     virtual void start(Timer& timer, int periodMs, bool repeating) = 0;
     virtual void stop(Timer& timer) = 0;
+    // Milliseconds on this clock's own time line.
+    virtual std::int64_t now() const = 0;
 };
 
 class Timer {
@@ -39,6 +42,8 @@ public:
     void setAction(std::function<void()> action) { myAction = std::move(action); }
 
     TimerClock* clock() const { return myClock; }
+    // Milliseconds on the time line the timer runs by: its clock's, or the steady clock's.
+    std::int64_t now() const;
 
     // Called by the clock when a period has passed. A single-shot timer is off again before
     // its Action runs, so the Action may re-arm it; the Action may also destroy the timer.

@@ -19,7 +19,8 @@ void VirtualClock::advanceTo(std::int64_t time) {
                                      });
         if (next == myEntries.end() || next->due > time)
             break;
-        myNow = next->due;
+        // An expiry overdue after a stall runs now, never back in time.
+        myNow = std::max(myNow, next->due);
         Timer* timer = next->timer;
         if (next->repeating) {
             next->due += next->period;

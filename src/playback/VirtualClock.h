@@ -8,9 +8,12 @@
 class VirtualClock : public TimerClock {
 public:
     // Milliseconds since the clock was made (or since the expiry being run).
-    std::int64_t now() const { return myNow; }
+    std::int64_t now() const override { return myNow; }
     void advance(std::int64_t ms) { advanceTo(myNow + ms); }
     void advanceTo(std::int64_t time);
+    // Moves the time on without running any timer, as an event loop that is busy elsewhere
+    // does: what fell due meanwhile runs late, at the next advance.
+    void stall(std::int64_t ms) { myNow += ms; }
     // Timers armed and not yet expired (a repeating one counts until stopped).
     int pending() const { return int(myEntries.size()); }
 

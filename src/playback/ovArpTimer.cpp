@@ -23,5 +23,11 @@ void ovArpTimer::Action() {
     }
     if (holdAfter)
         myPlayer->playChord(myChord, myTotalPeriod);
+    myDone = true;
     setMode(ModeOff);
+}
+
+void ovArpTimer::placeAllSteps() {
+    while (!myDone)
+        Action();
 }

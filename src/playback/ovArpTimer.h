@@ -16,6 +16,9 @@ public:
     ovArpTimer(ovNotePlayer* player, ovChordPtr chord, int totalPeriod, bool holdAfter);
 
     int pointer() const { return myPointer; }
+    // Runs every step at once, each on its own sample: for an arpeggio started on a known
+    // sample, which needs no timer. The mode is left as it is.
+    void placeAllSteps();
 
 protected:
     void Action() override;
@@ -24,6 +27,7 @@ private:
     ovNotePlayer* myPlayer;
     int myPointer = 0;
     int mySteps = 0;
+    bool myDone = false;
     bool holdAfter;
     int myTotalPeriod;
     std::optional<std::int64_t> myStart; // the sample it started on, if any

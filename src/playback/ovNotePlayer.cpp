@@ -25,13 +25,29 @@ int saturated(std::int64_t value) {
 ovNotePlayer::ovNotePlayer() : ovNotePlayer(Synthesizer::instance(), nullptr) {}
 
 ovNotePlayer::ovNotePlayer(std::shared_ptr<Synthesizer> synthesizer, TimerClock* clock)
-    : NotePlayer(std::move(synthesizer)), myClock(clock) {}
+    : NotePlayer(std::move(synthesizer)), myClock(clock),
+      mySilencer(std::make_unique<ovSilenceTimer>(this)) {}
 
 ovNotePlayer::~ovNotePlayer() = default;
 
+void ovNotePlayer::sendNote(int note, int velocity) {
+    if (note >= 0 && note <= 127) {
+        const bool atOnce = !soundSample();
+        if (velocity != 0)
+            (atOnce ? myStarted : myPlaced).set(std::size_t(note));
+        else if (atOnce)
+            myStarted.reset(std::size_t(note));
+    }
+    PlayNote(note, velocity);
+}
+
 void ovNotePlayer::silence() {
-    for (int note = 0; note <= 127; ++note)
-        PlayNote(note, 0);
+    const std::bitset<128> sounding = myStarted | myPlaced;
+    if (!soundSample())
+        myStarted.reset();
+    for (std::size_t note = 0; note < sounding.size(); ++note)
+        if (sounding.test(note))
+            PlayNote(int(note), 0);
 }
 
 void ovNotePlayer::playChord(const ovChordPtr& chord, int duration) {
@@ -39,26 +55,42 @@ void ovNotePlayer::playChord(const ovChordPtr& chord, int duration) {
         return;
     for (const ovNotePtr& tone : chord->getNotesArray())
         playKey(tone->getKey(), chord->getOctave());
-    if (duration > 0)
-        myStoppers.push_back(std::make_unique<ovSilenceTimer>(this, duration));
+    if (duration <= 0)
+        return;
+    if (placedAhead()) {
+        // Its end is known now: placed at once, no timer of the event loop can lose or delay it.
+        NotePlayer::At at(*this, later(soundSample(), duration));
+        silence();
+        return;
+    }
+    mySilencer->add(duration);
 }
 
 void ovNotePlayer::playKey(int key, int octave) {
-    PlayNote(midiNote(key, octave),
+    sendNote(midiNote(key, octave),
              ovPrefsLayer::getPrefInteger(QString::fromLatin1(ovPrefKeys::velocity),
                                           ovPrefKeys::velocityDefault));
 }
 
 void ovNotePlayer::silenceKey(int key, int octave) {
-    PlayNote(midiNote(key, octave), 0);
+    sendNote(midiNote(key, octave), 0);
 }
 
 void ovNotePlayer::playChordArpeggio(const ovChordPtr& chord, int totalPeriod, bool holdAfter) {
     // A replaced arpeggio that kept stepping would be out of superSilence's reach.
     if (myArp)
         myArp->setMode(Timer::ModeOff);
+    if (placedAhead()) {
+        // Every step's sample is known from the start: all of them are placed now.
+        ovArpTimer(this, chord, totalPeriod, holdAfter).placeAllSteps();
+        return;
+    }
     myArp = std::make_unique<ovArpTimer>(this, chord, totalPeriod, holdAfter);
     myArp->setMode(Timer::ModeMultiple);
+}
+
+bool ovNotePlayer::placedAhead() const {
+    return soundSample() && schedule();
 }
 
 int ovNotePlayer::getBase(int octave) {
@@ -74,10 +106,10 @@ void ovNotePlayer::superSilence() {
     if (schedule())
         schedule()->cancel(this, soundSample().value_or(SoundSchedule::Everything));
     silence();
-    for (const auto& stopper : myStoppers)
-        stopper->setMode(Timer::ModeOff);
-    // Switched off, they can never fire again.
-    myStoppers.clear();
+    // At once, the cancel has ended what the placed notes left sounding.
+    if (!soundSample())
+        myPlaced.reset();
+    mySilencer->clear();
     if (myArp)
         myArp->setMode(Timer::ModeOff);
 }
@@ -93,6 +125,6 @@ std::optional<std::int64_t> ovNotePlayer::later(std::optional<std::int64_t> samp
     return *sample + samplesOfMs(ms);
 }
 
-void ovNotePlayer::silenceTimerFired(ovSilenceTimer* timer) {
-    std::erase_if(myStoppers, [timer](const auto& stopper) { return stopper.get() == timer; });
+int ovNotePlayer::pendingSilences() const {
+    return mySilencer->pending();
 }

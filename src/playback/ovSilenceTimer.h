@@ -1,22 +1,32 @@
 #pragma once
-// One shot: ends every note of its player when the period has passed. It does not know which
-// chord it belongs to, so it also ends chords started after it. Started on a step's sample, it
-// ends the notes on that sample plus the period.
+// The player's one silence timer: each block chord with a length asks it to end every note of
+// the player once that length has passed. It does not know which chord a silencing belongs
+// to, so it also ends chords started after it, as many timers of their own would. One timer
+// holds every pending silencing, armed for the first of them: a chord played again and again
+// costs a moment in a set, not a timer of its own.
 #include "Timer.h"
 #include <cstdint>
-#include <optional>
+#include <set>
 
 class ovNotePlayer;
 
 class ovSilenceTimer : public Timer {
 public:
-    // Armed at once.
-    ovSilenceTimer(ovNotePlayer* player, int period);
+    explicit ovSilenceTimer(ovNotePlayer* player);
+
+    // Silences the player `period` ms from now.
+    void add(int period);
+    // Forgets every pending silencing.
+    void clear();
+    // Silencings still to come (those due in the same millisecond count once).
+    int pending() const { return int(myDue.size()); }
 
 protected:
     void Action() override;
 
 private:
+    void armForFirst(std::int64_t now);
+
     ovNotePlayer* myPlayer;
-    std::optional<std::int64_t> myEnd;
+    std::set<std::int64_t> myDue; // on the timer's time line
 };

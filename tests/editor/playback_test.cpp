@@ -7,6 +7,7 @@
 #include "support/RecordingSchedule.h"
 #include <QRegularExpression>
 #include <functional>
+#include <numeric>
 
 class EditorPlayback : public EditorTest {
 protected:
@@ -242,7 +243,7 @@ protected:
 };
 
 TEST_F(EditorScheduledPlayback, StepsLieOnTheSampleGridFromTheStartAndShowWhenHeard) {
-    // At 97 bpm a beat is 618 ms: the steps come at 1, 619 and 1237 ms and are placed then.
+    // At 97 bpm a beat is 618 ms: the steps come at 1, 619 and 1237 ms.
     progressionsWindow* w = playing({"1:Major", "3:Minor", "5:7"}, 97);
     clock.advanceTo(1236);
     EXPECT_EQ(w->proglist()->ListIndex(), 1);
@@ -250,7 +251,7 @@ TEST_F(EditorScheduledPlayback, StepsLieOnTheSampleGridFromTheStartAndShowWhenHe
     EXPECT_EQ(w->proglist()->ListIndex(), 1) << "the third step is not heard yet";
     EXPECT_EQ(shownChord(), "3/Minor");
     clock.advanceTo(1237 + 60);
-    EXPECT_EQ(w->proglist()->ListIndex(), 2) << "shown when heard, 40 + 20 ms after placing";
+    EXPECT_EQ(w->proglist()->ListIndex(), 2) << "shown when heard, 40 + 20 ms after its moment";
     EXPECT_EQ(shownChord(), "5/7");
     // The first step's sample is one look-ahead after its moment (1 ms = 48 samples); the
     // others follow on 618 ms of samples each.
@@ -316,11 +317,16 @@ TEST_F(EditorScheduledPlayback, StepsFollowAnOutputClockThatRunsOffTheSystemsOne
     ASSERT_GE(starts.size(), 99u);
     for (std::size_t k = 1; k < starts.size(); ++k)
         EXPECT_EQ(starts[k] - starts[0], std::int64_t(k) * 12'000) << k;
-    // Each step wakes by the output's clock, within the 1 % its wait runs off.
+    // Each step is placed as it comes within the reach (a second beyond the look-ahead),
+    // woken by the output's clock, within the 1 % its wait runs off; only the steps of the
+    // first second are placed sooner, at Play.
+    const std::int64_t reach = 40'000 + 1'000'000;
     for (const auto& p : schedule->placed()) {
+        if (p.velocity == 0 || p.at < reach + 100'000)
+            continue;
         const std::int64_t ahead = schedule->renderTime(p.sample) - p.at;
-        EXPECT_GT(ahead, 40'000 - 3'000) << p.sample;
-        EXPECT_LE(ahead, 40'000) << p.sample;
+        EXPECT_GT(ahead, reach - 4'000) << p.sample;
+        EXPECT_LE(ahead, reach) << p.sample;
     }
 }
 
@@ -339,4 +345,215 @@ TEST_F(EditorScheduledPlayback, StepsKeepTheirGridThroughLoopsWhenTheClockEstima
         EXPECT_EQ(starts[k] - starts[0], std::int64_t(k) * 12'000) << k;
     for (const auto& p : schedule->placed())
         EXPECT_GT(schedule->renderTime(p.sample), p.at) << "placed before it renders";
+}
+
+// The steps heard, as "ms:key" from the first one: each run of chord tones on one sample that
+// was not taken back, named by the key of its first tone (the root).
+class EditorEditedPlayback : public EditorScheduledPlayback {
+protected:
+    QStringList heardSteps(std::int64_t untilMs) {
+        QStringList out;
+        std::optional<std::int64_t> first, last;
+        for (const auto& p : schedule->placed()) {
+            if (p.velocity == 0 || p.cancelled || p.sample == last)
+                continue;
+            last = p.sample;
+            if (!first)
+                first = p.sample;
+            const std::int64_t ms = (p.sample - *first) / 48;
+            if (ms < untilMs)
+                out << QStringLiteral("%1:%2").arg(ms).arg(p.note - 47);
+        }
+        return out;
+    }
+    static void typeTempo(progressionsWindow* w, const char* text, Qt::Key key) {
+        w->editTempo()->selectAll();
+        QTest::keyClicks(w->editTempo(), QLatin1String(text));
+        QTest::keyClick(w->editTempo(), key);
+    }
+};
+
+TEST_F(EditorEditedPlayback, EditsWhileAChordPlaysTakeEffectFromTheNextStep) {
+    // C, D minor, F major 7 and G 7, a beat each at 120 bpm, looped. Each edit comes while D
+    // minor is heard, 600 ms in; the steps from 1000 ms on follow the edited progression on the
+    // same grid, and the table shows them when they are heard.
+    struct Case {
+        const char* edit;
+        std::function<void(progressionsWindow*)> apply;
+        QStringList heard; // the first 4 s
+        int shownAt1100;
+        bool playingAfter;
+    } const cases[] = {
+        {"the chord that plays deleted: on from the first row",
+         [](progressionsWindow* w) { w->delchord_Action(); },
+         {"0:1", "500:3", "1000:1", "1500:6", "2000:8", "2500:1", "3000:6", "3500:8"},
+         0,
+         true},
+        {"a chord added: the refilled table starts again at the first row",
+         [](progressionsWindow* w) { w->addchord_Action(); },
+         {"0:1", "500:3", "1000:1", "1500:3", "2000:6", "2500:8", "3000:3", "3500:1"},
+         0,
+         true},
+        {"tempo 60 and Return: the chord that plays keeps its length",
+         [](progressionsWindow* w) { typeTempo(w, "60", Qt::Key_Return); },
+         {"0:1", "500:3", "1000:6", "2000:8", "3000:1"},
+         2,
+         true},
+        {"two beats for G 7",
+         [](progressionsWindow* w) { w->proglist_CellLostFocus(3, 2, QStringLiteral("2")); },
+         {"0:1", "500:3", "1000:6", "1500:8", "2500:1", "3000:3", "3500:6"},
+         2,
+         true},
+        {"Loop unticked: the pass ends after G 7",
+         [](progressionsWindow* w) { w->loopCheckbox()->setChecked(false); },
+         {"0:1", "500:3", "1000:6", "1500:8"},
+         2,
+         false},
+    };
+    for (const Case& c : cases) {
+        ovProgressionManager::Progressions.clear();
+        schedule->clear();
+        clock.advanceTo(0);
+        progressionsWindow* w =
+            editorPlaying(progression("P", {"1:Major", "3:Minor", "6:Major 7", "8:7"}, 120));
+        w->loopCheckbox()->setChecked(true);
+        const std::int64_t began = clock.now();
+        w->playProgression();
+        clock.advanceTo(began + 601);
+        ASSERT_EQ(w->proglist()->ListIndex(), 1) << c.edit;
+        c.apply(w);
+        clock.advanceTo(began + 1 + 1000 + 60);
+        EXPECT_EQ(w->proglist()->ListIndex(), c.shownAt1100) << c.edit;
+        clock.advanceTo(began + 4500);
+        EXPECT_EQ(heardSteps(4000), c.heard) << c.edit;
+        EXPECT_EQ(w->isPlaying(), c.playingAfter) << c.edit;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(EditorEditedPlayback, ABusyWindowNeitherLosesNorMovesAStep) {
+    // 250 ms steps, looped; 2 s in, the event loop is busy elsewhere and runs no timer for a
+    // while. Half a second loses nothing; a stall longer than the steps placed ahead loses
+    // the steps that lay wholly inside it, and every other step keeps its sample and its row.
+    struct Case {
+        int stallMs;
+        bool all;
+    } const cases[] = {{500, true}, {1500, false}};
+    const int keys[] = {1, 3, 5, 8};
+    for (const Case& c : cases) {
+        ovProgressionManager::Progressions.clear();
+        schedule->clear();
+        progressionsWindow* w =
+            editorPlaying(progression("P", {"1:Major", "3:Minor", "5:7", "8:Major"}, 240));
+        w->loopCheckbox()->setChecked(true);
+        const std::int64_t began = clock.now();
+        Timer busy(&clock);
+        busy.setAction([&] { clock.stall(c.stallMs); });
+        busy.setPeriod(2000);
+        busy.setMode(Timer::ModeSingle);
+        w->playProgression();
+        clock.advanceTo(began + 5000);
+        // Steps on 1 + 250 k ms, rendered 40 ms later: twenty of them by 5 s.
+        const std::int64_t start = 48 * (began + 1) + 1920;
+        EXPECT_EQ(w->proglist()->ListIndex(), 3) << c.stallMs << ": the last step heard";
+        w->stopProgression();
+        std::vector<int> steps;
+        for (const QString& s : heardSteps(1000000)) {
+            const std::int64_t ms = s.section(QLatin1Char(':'), 0, 0).toLongLong();
+            const int key = s.section(QLatin1Char(':'), 1, 1).toInt();
+            EXPECT_EQ(ms % 250, 0) << c.stallMs << ": off the grid at " << ms;
+            EXPECT_EQ(key, keys[ms / 250 % 4]) << c.stallMs << ": the row of its place at " << ms;
+            steps.push_back(int(ms / 250));
+        }
+        EXPECT_EQ(chordStarts(true).front(), start) << c.stallMs;
+        std::vector<int> every(20);
+        std::iota(every.begin(), every.end(), 0);
+        if (c.all) {
+            EXPECT_EQ(steps, every) << c.stallMs;
+        } else {
+            EXPECT_LT(steps.size(), every.size()) << c.stallMs;
+            EXPECT_EQ(steps.back(), 19) << c.stallMs;
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(EditorEditedPlayback, TheLastChordEndsOnItsOwnSampleAndPlayComesBackWhenHeard) {
+    progressionsWindow* w = playing({"1:Major", "3:Minor"}, 120);
+    // Two 500 ms steps from 1 ms, 40 ms ahead: the pass ends on the sample of 1041 ms, heard
+    // 20 ms later.
+    const std::int64_t end = 48 + 1920 + 2 * 24'000;
+    clock.advanceTo(1060);
+    EXPECT_TRUE(w->isPlaying());
+    clock.advanceTo(1061);
+    EXPECT_FALSE(w->isPlaying());
+    EXPECT_TRUE(w->proglist()->isEnabled());
+    EXPECT_EQ(w->proglist()->ListIndex(), 1) << "the selection rests on the last row";
+    clock.advance(3000);
+    const auto placed = schedule->placed();
+    int atEnd = 0;
+    for (const auto& p : placed)
+        if (p.sample >= end) {
+            EXPECT_FALSE(p.cancelled) << "the end is not taken back: " << p.note;
+            ++atEnd;
+        }
+    EXPECT_GT(atEnd, 0);
+    // Each tone of D minor sounds from its step to the end sample.
+    for (int note : {50, 53, 57}) {
+        std::optional<std::int64_t> on, off;
+        for (const auto& p : placed) {
+            if (p.cancelled || p.note != note)
+                continue;
+            if (p.velocity > 0)
+                on = p.sample;
+            else if (on && !off && p.sample > *on)
+                off = p.sample;
+        }
+        EXPECT_EQ(on, 48 + 1920 + 24'000) << note;
+        EXPECT_EQ(off, end) << note;
+    }
+}
+
+TEST_F(EditorPlayback, ReturnInTheTempoFieldStoresTheTempo) {
+    progressionsWindow* w = editorPlaying(progression("P", {"1:Major"}, 120));
+    w->editTempo()->selectAll();
+    QTest::keyClicks(w->editTempo(), QStringLiteral("90"));
+    QTest::keyClick(w->editTempo(), Qt::Key_Return);
+    EXPECT_EQ(stored(), QStringList({"P|by P|90|once|1 Major 1"}));
+    w->playProgression();
+    clock.advance(1);
+    EXPECT_EQ(playLog.filter("chord"), QStringList({"chord 1/Major 666"}));
+}
+
+TEST_F(EditorEditedPlayback, LeavingTheTitleFieldDoesNotStopPlayback) {
+    // Leaving the title field refills the progression list and chooses the progression again;
+    // that stopped playback as if another one had been chosen. The focus rests in the title
+    // field after naming a progression, so the first tempo typed afterwards "stopped" it.
+    progressionsWindow* w = editorPlaying(progression("P", {"1:Major", "3:Minor"}, 100));
+    w->loopCheckbox()->setChecked(true);
+    w->titleEdit()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->titleEdit());
+    w->playProgression();
+    clock.advanceTo(700);
+    w->editTempo()->setFocus();
+    typeTempo(w, "60", Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w->editTempo());
+    EXPECT_TRUE(w->isPlaying());
+    EXPECT_EQ(stored(), QStringList({"P|by P|60|loop|1 Major 1, 3 Minor 1"}));
+    clock.advanceTo(4500);
+    EXPECT_TRUE(w->isPlaying());
+    // 100 bpm: 600 ms steps; from the step after the one playing, 1000 ms steps.
+    EXPECT_EQ(heardSteps(4500),
+              QStringList({"0:1", "600:3", "1200:1", "2200:3", "3200:1", "4200:3"}));
+    // A new title is stored and shown, and playback goes on.
+    w->titleEdit()->setFocus();
+    w->titleEdit()->selectAll();
+    QTest::keyClicks(w->titleEdit(), QStringLiteral("Q"));
+    QTest::keyClick(w->titleEdit(), Qt::Key_Tab);
+    EXPECT_EQ(listRows(w->grouplist()), "Q");
+    EXPECT_TRUE(w->isPlaying());
+    clock.advanceTo(5500);
+    EXPECT_EQ(heardSteps(5500).last(), "5200:1");
 }

@@ -88,6 +88,12 @@ protected:
         render(*synth, 6.0); // whatever an earlier test left dies away
     }
 
+    // Ends every note of the melodic channel, whoever started it (the player ends only its own).
+    static void endEveryNote() {
+        for (int note = 0; note < 128; ++note)
+            synth->noteOff(0, note);
+    }
+
     static Synthesizer* synth;
     VirtualClock clock;
     std::unique_ptr<ovNotePlayer> player;
@@ -148,7 +154,7 @@ TEST_F(RenderedSynth, NotesOutsideTheMidiRangeAreDropped) {
             render(*synth, 0.02);
             EXPECT_EQ(synth->activeVoiceCount() > 0, c.sounds)
                 << "note " << c.note << " velocity " << c.velocity << (placed ? " placed" : "");
-            player->silence();
+            endEveryNote();
             render(*synth, 3.0);
         }
     }
@@ -183,12 +189,12 @@ TEST_F(RenderedSynth, ScheduledNotesWaitForTheirSampleAndCancelTakesBackTheRest)
     EXPECT_EQ(synth->scheduledCount(), 0);
     const int voices = synth->activeVoiceCount();
     EXPECT_GT(voices, 0);
-    player->silence();
+    endEveryNote();
     render(*synth, 3.0);
     synth->noteOn(0, 64, 100);
     render(*synth, 0.05);
     EXPECT_EQ(synth->activeVoiceCount(), voices) << "only the other owner's E still sounded";
-    player->silence();
+    endEveryNote();
 }
 
 TEST_F(RenderedSynth, AScheduledNoteAlreadyDueSoundsAtOnce) {
@@ -282,9 +288,9 @@ TEST_F(RenderedSynth, EveryPeriodIsRenderedInTimeWhileInstrumentsChange) {
                 player->playChord(std::make_shared<ovChord>(1 + p % 12, "Major", 0, 4), 0);
             const auto start = std::chrono::steady_clock::now();
             synth->render(left.data(), right.data(), Period);
-            const double ms = std::chrono::duration<double, std::milli>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
             worstMs = std::max(worstMs, ms);
             slow += ms > BoundMs;
         }
