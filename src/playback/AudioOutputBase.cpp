@@ -1,6 +1,7 @@
 #include "AudioOutputBase.h"
 
 #include "RealtimePriority.h"
+#include <pthread.h>
 #include <unistd.h>
 
 AudioOutputBase::AudioOutputBase(AudioSource& source, const Config& config)
@@ -24,6 +25,8 @@ void AudioOutputBase::log(const QString& line) const {
 }
 
 void AudioOutputBase::publishRenderThread() {
+    // Named so that it can be told apart in a profiler or top -H.
+    pthread_setname_np(pthread_self(), RenderThreadName);
     myRenderTid.store(gettid());
 }
 

@@ -10,6 +10,8 @@
 
 class AudioOutputBase : public AudioOutput {
 public:
+    static constexpr const char* RenderThreadName = "orvella-audio";
+
     double latencyMs() const override { return myLatencyMs.load(); }
     double bufferMs() const override { return myBufferMs.load(); }
     int underruns() const override { return myUnderruns.load(); }

@@ -2,8 +2,10 @@
 // what is rendered, corking while silent, waking, growing after underruns, a server that goes
 // and comes back, the ALSA fallback through the server's ALSA plugin, and choosing an output.
 #include "AudioOutput.h"
+#include "AudioOutputBase.h"
 #include "SoundSchedule.h"
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
@@ -97,6 +99,29 @@ bool waitFor(Condition condition, std::chrono::milliseconds limit = 5000ms) {
         std::this_thread::sleep_for(10ms);
     }
     return true;
+}
+
+// How often the render thread has been switched out (slept or was preempted) so far, found by
+// its name; -1 when there is not exactly one.
+long renderThreadSwitches() {
+    long found = -1;
+    int threads = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) ||
+            comm.readAll().trimmed() != AudioOutputBase::RenderThreadName)
+            continue;
+        ++threads;
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        found = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches:"))
+                found += line.split(':').last().trimmed().toLong();
+    }
+    return threads == 1 ? found : -1;
 }
 
 // A sound server in a folder of its own: no configuration read, one null sink at 48 kHz, the
@@ -234,8 +259,12 @@ protected:
         // A request already on its way may still arrive; after that, nothing at all.
         std::this_thread::sleep_for(200ms);
         mySource.forget();
+        const long switchesBefore = renderThreadSwitches();
         std::this_thread::sleep_for(1000ms);
         EXPECT_EQ(mySource.renders.load(), 0) << "rendered while corked";
+        // The thread sleeps for good: not woken at all, let alone a few hundred times.
+        ASSERT_GE(switchesBefore, 0) << "no render thread by its name";
+        EXPECT_LE(renderThreadSwitches() - switchesBefore, 2) << "woken while corked";
         EXPECT_TRUE(output.corked());
 
         mySource.loud.store(true);
