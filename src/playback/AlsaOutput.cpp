@@ -71,6 +71,7 @@ std::unique_ptr<AlsaOutput> AlsaOutput::open(AudioSource& source, const Config& 
     if (output->myWakeFd < 0) {
         why = QStringLiteral("eventfd: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
     } else if (output->openDevice(config.bufferMs, &why)) {
+        output->myConnected.store(true);
         std::promise<void> started;
         std::future<void> published = started.get_future();
         output->myThread = std::thread([o = output.get(), &started] {
@@ -79,7 +80,6 @@ std::unique_ptr<AlsaOutput> AlsaOutput::open(AudioSource& source, const Config& 
             o->run();
         });
         published.wait();
-        output->myConnected.store(true);
         output->raisePriority();
         return output;
     }
@@ -125,7 +125,9 @@ bool AlsaOutput::openDevice(double bufferMs, QString* why) {
     const RoutedAlsaLog routed(myConfig.log);
     const QByteArray device = myConfig.alsaDevice.toUtf8();
     snd_pcm_t* pcm = nullptr;
-    int error = snd_pcm_open(&pcm, device.constData(), SND_PCM_STREAM_PLAYBACK, 0);
+    // Non-blocking: a busy device says so at once, and a write that cannot go on waits in
+    // snd_pcm_wait, a while at a time, so that the end is never held up by a stuck device.
+    int error = snd_pcm_open(&pcm, device.constData(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (error < 0) {
         *why = alsaError("snd_pcm_open", error);
         return false;
@@ -283,14 +285,20 @@ bool AlsaOutput::writeAll(const void* data, int frames) {
     const int frameBytes = myFloat ? 2 * int(sizeof(float)) : 2 * int(sizeof(std::int16_t));
     int done = 0;
     while (done < frames && !myQuit.load()) {
-        const snd_pcm_sframes_t n =
+        snd_pcm_sframes_t n =
             snd_pcm_writei(myPcm, static_cast<const char*>(data) + done * frameBytes,
                            snd_pcm_uframes_t(frames - done));
         if (n >= 0) {
             done += int(n);
             continue;
         }
-        if (n == -EINTR || n == -EAGAIN)
+        if (n == -EAGAIN) {
+            const int waited = snd_pcm_wait(myPcm, WaitMs);
+            if (waited >= 0)
+                continue;
+            n = waited;
+        }
+        if (n == -EINTR)
             continue;
         if (n == -EPIPE) {
             if (myPacer.underrunCounts(mySource.audible())) {

@@ -1,7 +1,7 @@
 #pragma once
 // The fallback without a sound server: an ALSA device written directly by a render thread of
-// our own, blocking in snd_pcm_writei one period at a time. Silent for the idle time, it stops
-// the device and sleeps on an eventfd until wake().
+// our own, one period at a time. Silent for the idle time, it stops the device and sleeps on an
+// eventfd until wake().
 #include "AudioOutputBase.h"
 #include "OutputPacer.h"
 #include <QString>
@@ -19,6 +19,8 @@ public:
     // RetryTicks of it.
     static constexpr int TickMs = 250;
     static constexpr int RetryTicks = 4;
+    // The longest one wait for room in the device's buffer lasts before the end is looked for.
+    static constexpr int WaitMs = 200;
 
     // Opens the device; null (with ALSA's reason) when it does not open.
     static std::unique_ptr<AlsaOutput> open(AudioSource& source, const Config& config,

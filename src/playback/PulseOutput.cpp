@@ -285,7 +285,8 @@ void PulseOutput::write(std::size_t bytes) {
         std::size_t size = bytes;
         if (pa_stream_begin_write(myStream, &data, &size) < 0 || !data)
             break;
-        const int frames = int(std::min<std::size_t>(size / FrameBytes, MaxRenderFrames));
+        const int frames =
+            int(std::min<std::size_t>(std::min(size, bytes) / FrameBytes, MaxRenderFrames));
         if (frames == 0) {
             pa_stream_cancel_write(myStream);
             break;
