@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
     RawFluid raw(synth->soundFontPath(), options.sampleRate);
 
-    const int period = options.periodFrames;
+    const int period = 512; // frames a period, as a sound server typically asks for them
     std::vector<float> left(period), right(period);
     auto drain = [&](const std::function<void(float*, float*)>& renderPeriod,
                      const std::function<int()>& voices) {
@@ -143,12 +143,10 @@ int main(int argc, char** argv) {
     Synthesizer device;
     device.waitUntilReady(60000);
     if (device.audioDriver().isEmpty())
-        std::printf("audio device: none opened here (configured: periods of %d frames at %d Hz,"
-                    " %.1f ms held by pulseaudio, %d periods through alsa)\n",
-                    device.options().periodFrames, device.options().sampleRate,
-                    device.options().serverBufferMs, std::max(device.options().periods, 3));
+        std::printf("audio device: none opened here (asked for a %.1f ms buffer at %d Hz)\n",
+                    device.options().bufferMs, device.options().sampleRate);
     else
-        std::printf("audio device: %s, configured output latency %.1f ms\n",
+        std::printf("audio device: %s, granted output latency %.1f ms\n",
                     qPrintable(device.audioDriver()), device.outputLatencyMs());
     return 0;
 }

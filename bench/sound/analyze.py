@@ -6,10 +6,14 @@ monitor. The commands:
 
   analyze.py clicks FILE BPM     metronome clicks: interval error against 60/BPM seconds
   analyze.py steps FILE STEP_MS  progression steps: onset k against first onset + k * STEP_MS
+  analyze.py keys FILE LATENCIES  key press to sound: the program's onset after each burst of
+                                 the reference client (keyref.py), plus the reference's latency
+  analyze.py stops FILE LATENCIES  the level 0.5 s after each Stop that the reference marked
   analyze.py check               the finders on synthetic recordings with known onsets and gaps
   analyze.py gapcheck FILE STEP_MS  a 5 ms dropout written into a real recording is found
 
-clicks, steps and gapcheck print one line of name=value fields for run.sh to collect.
+LATENCIES is the file keyref.py writes: the reference stream's latency in ms at each burst, one
+a line. Every command but check prints one line of name=value fields for run.sh to collect.
 """
 import sys
 
@@ -32,10 +36,13 @@ GAP_LEVEL = 1e-4
 GAP_LOOK = 96  # 2 ms before the run
 
 
-def load(path):
+def load_frames(path):
     data = np.fromfile(path, dtype="<f4")
-    data = data[: len(data) // 2 * 2].reshape(-1, 2)
-    return np.abs(data).max(axis=1)
+    return data[: len(data) // 2 * 2].reshape(-1, 2)
+
+
+def load(path):
+    return np.abs(load_frames(path)).max(axis=1)
 
 
 def sliding_max(values, width):
@@ -101,6 +108,108 @@ def gaps(level, first, last):
     return result
 
 
+# The reference client's burst (keyref.py writes it, the finder below looks for it): 5 ms of
+# noise, the same on both channels. Noise correlates with itself only at one lag and hardly with
+# the tones of the program, so its place is found to the sample under a sounding chord, and as
+# the sink's float mix is a plain sum it can be taken out of the recording exactly.
+BURST_FRAMES = 240
+BURST_AMPLITUDE = 0.5
+BURST_FOUND = 0.5  # a lag whose correlation reaches half the burst's energy holds a burst
+
+
+def burst():
+    rng = np.random.default_rng(20261224)
+    return (BURST_AMPLITUDE * rng.uniform(-1.0, 1.0, BURST_FRAMES)).astype(np.float32)
+
+
+def find_bursts(channel):
+    """Sample positions of the reference's bursts in one channel of a recording."""
+    pattern = burst().astype(np.float64)
+    n = len(channel) + len(pattern)
+    size = 1 << (n - 1).bit_length()
+    corr = np.fft.irfft(np.fft.rfft(channel.astype(np.float64), size)
+                        * np.conj(np.fft.rfft(pattern, size)), size)[: len(channel)]
+    above = np.nonzero(corr >= BURST_FOUND * np.dot(pattern, pattern))[0]
+    found = []
+    for k in above:
+        if found and k - found[-1] < BURST_FRAMES:
+            if corr[k] > corr[found[-1]]:
+                found[-1] = int(k)
+            continue
+        found.append(int(k))
+    return found
+
+
+def without_bursts(frames, positions):
+    rest = frames.astype(np.float64)
+    pattern = burst()
+    for p in positions:
+        end = min(len(rest), p + BURST_FRAMES)
+        rest[p:end] -= pattern[: end - p, None]
+    return rest
+
+
+def read_latencies(path):
+    with open(path) as f:
+        return [float(line) for line in f if line.strip()]
+
+
+def key_fields(frames, latencies):
+    """The latency from each key press to the program's sound: the reference wrote its burst
+    at the instant of the key event, so the program's onset minus the burst's onset plus the
+    latency the reference's stream had at that instant (its buffer and the sink's) is the time
+    from the key to the program's sound as heard."""
+    positions = find_bursts(frames[:, 0])
+    fields = {"keys": len(latencies), "bursts": len(positions)}
+    if len(positions) != len(latencies):
+        return fields
+    level = np.abs(without_bursts(frames, positions)).max(axis=1)
+    found = onsets(level, int(0.3 * RATE))
+    heard = []
+    for p, reference_ms in zip(positions, latencies):
+        after = found[(found >= p - RATE // 20) & (found < p + RATE // 2)]
+        if len(after):
+            heard.append(1000.0 * (after[0] - p) / RATE + reference_ms)
+    fields["heard"] = len(heard)
+    fields["ref_ms"] = float(np.median(latencies))
+    if heard:
+        fields.update(median_ms=float(np.median(heard)), worst_ms=float(np.max(heard)),
+                      first_ms=float(heard[0]))
+    return fields
+
+
+# After a Stop the last notes end and the reverb rings out: in the program's recordings of the
+# organ the tail of ended notes has fallen to -50 dBFS by 0.4 s and to about -60 dBFS at 0.5 s,
+# while a note left sounding holds the organ's level (about -18 dBFS for one chord). Halfway,
+# -40 dBFS, is 20 dB clear of both: anything louder at 0.5 s is a note the Stop left on.
+STOP_AFTER = 0.5
+STOP_WINDOW = 0.02
+STOP_SILENT = 1e-2
+
+
+def stop_fields(frames, latencies):
+    positions = find_bursts(frames[:, 0])
+    fields = {"stops": len(latencies), "marked": len(positions)}
+    if len(positions) != len(latencies) or not positions:
+        return fields
+    level = np.abs(without_bursts(frames, positions)).max(axis=1)
+    after, playing = [], []
+    for p, reference_ms in zip(positions, latencies):
+        stop = p - int(round(reference_ms * RATE / 1000.0))
+        first = stop + int(STOP_AFTER * RATE)
+        window = level[first : first + int(STOP_WINDOW * RATE)]
+        if len(window) == 0:
+            break
+        after.append(float(window.max()))
+        playing.append(float(level[max(0, stop - RATE // 10) : stop].max(initial=0.0)))
+    after = np.array(after)
+    fields["checked"] = len(after)
+    fields["sounding"] = int(np.sum(after >= STOP_SILENT))
+    fields["after_db"] = float(20 * np.log10(max(after.max(), 1e-9)))
+    fields["playing_db"] = float(20 * np.log10(max(np.median(playing), 1e-9)))
+    return fields
+
+
 def gap_fields(level, found):
     if len(found) == 0:
         return {"gaps": 0, "gap_ms": 0.0}
@@ -113,6 +222,8 @@ def click_fields(level, bpm):
     ideal = 60.0 / bpm
     found = onsets(level, int(0.5 * ideal * RATE))
     fields = {"onsets": len(found)}
+    if len(found):
+        fields["first_s"] = float(found[0] / RATE)
     fields.update(gap_fields(level, found))
     if len(found) < 3:
         return fields
@@ -144,10 +255,18 @@ def step_fields(level, step_ms):
     error = np.abs(times - index * step)[1:] * 1000.0
     fields.update(
         missed=int(index[-1] + 1 - len(np.unique(index))),  # steps with no onset found
+        moved=int(np.sum(error > MOVED_MS)),
         median_ms=float(np.median(error)),
         worst_ms=float(np.max(error)),
     )
+    # The most dropouts within any 30 s of the recording.
+    starts = np.array([s for s, _ in gaps(level, int(found[0]), len(level))], dtype=np.int64)
+    fields["gaps30"] = int(max((np.sum((starts >= s) & (starts < s + 30 * RATE)) for s in starts),
+                               default=0))
     return fields
+
+
+MOVED_MS = 1.5  # a step heard farther than this from its place has moved
 
 
 def print_fields(fields):
@@ -235,6 +354,66 @@ def check():
     expect(gaps(short, 0, len(short)) == [], "gaps: a run shorter than the minimum is no gap")
     expect(len(onsets(np.zeros(RATE, dtype=np.float32), RATE // 10)) == 0,
            "silence: no onset in a recording of digital silence")
+    # A repeated identical click, as the metronome renders it, at known samples: every onset is
+    # found at the same offset from its click, whatever the click's place within a block (the
+    # spacing at these tempi is no whole number of blocks, nor of samples), so the intervals
+    # are measured to the sample.
+    t = np.arange(int(0.3 * RATE)) / RATE
+    click = (0.4 * np.minimum(1.0, t / 2e-4) * (np.exp(-t / 0.015) + 0.01 * np.exp(-t / 0.2))
+             * np.sin(2 * np.pi * 1500.0 * t))
+    for bpm in (80, 97, 128, 140):
+        spacing = 60.0 * RATE / bpm
+        made = np.rint(0.2 * RATE + 1.37 + np.arange(24) * spacing).astype(int)
+        out = np.zeros(made[-1] + len(click))
+        for m in made:
+            out[m : m + len(click)] += click
+        level = np.abs(out).astype(np.float32)
+        found = onsets(level, int(0.5 * spacing))
+        same = len(found) == len(made) and len(set((found - made).tolist())) == 1
+        expect(same, f"clicks at {bpm} bpm: every onset at one offset from its click")
+        measured = click_fields(level, bpm)
+        error = (np.diff(made) - spacing) / RATE * 1000.0
+        expect(abs(measured.get("worst_ms", -1) - np.abs(error).max()) < 1e-6
+               and abs(measured.get("sd_ms", -1) - np.sqrt(np.mean(error**2))) < 1e-6,
+               f"clicks at {bpm} bpm: sd and worst as made ({np.abs(error).max():.4f} ms)")
+
+    # Key presses: a burst of the reference at each press, under the ringing of the chords,
+    # and the program's sound a known time after it.
+    presses = np.rint(RATE * (0.3 + np.cumsum(rng.uniform(0.5, 0.9, 12)))).astype(int)
+    delays = rng.uniform(0.002, 0.03, len(presses))
+    sounds = presses + np.rint(delays * RATE).astype(int)
+    level = synthetic(sounds, presses[-1] / RATE + 0.6, rng, 440.0, 0.12, 0.0)
+    frames = np.stack([level, level], axis=1).astype(np.float64)
+    frames[:, 1] *= -1.0  # the level's sign is lost; the other channel shows it need not agree
+    for p in presses:
+        frames[p : p + BURST_FRAMES] += burst()[:, None]
+    expect(find_bursts(frames[:, 0]) == presses.tolist(), "keys: every burst found to the sample")
+    references = rng.uniform(4.0, 6.0, len(presses))
+    measured = key_fields(frames, references.tolist())
+    made = delays * 1000.0 + references
+    expect(measured.get("heard") == len(presses)
+           and abs(measured.get("median_ms", 0) - np.median(made)) < 0.5
+           and abs(measured.get("worst_ms", 0) - made.max()) < 0.5,
+           f"keys: median {measured.get('median_ms', 0):.2f} ms and worst "
+           f"{measured.get('worst_ms', 0):.2f} ms, made {np.median(made):.2f} and {made.max():.2f}")
+
+    # Stops: a held tone ended by each Stop rings out in 0.1 s; one that a Stop leaves on is found.
+    stops = np.rint(RATE * (0.5 + np.arange(8) * 1.0)).astype(int)
+    n = stops[-1] + RATE
+    held = np.zeros(n)
+    tone = 0.2 * np.sin(2 * np.pi * 330.0 * np.arange(n) / RATE)
+    for i, stop in enumerate(stops):
+        start = stop - RATE * 3 // 10
+        end = stop + RATE if i == 5 else stop
+        held[start:end] = 1.0
+        held[end : end + RATE // 10] = np.linspace(1.0, 0.0, RATE // 10)
+    frames = np.stack([tone * held] * 2, axis=1)
+    for stop in stops:
+        frames[stop + 240 : stop + 240 + BURST_FRAMES] += burst()[:, None]
+    measured = stop_fields(frames, [5.0] * len(stops))
+    expect(measured.get("checked") == len(stops) and measured.get("sounding") == 1,
+           f"stops: {measured.get('sounding')} of {len(stops)} left sounding, made 1")
+
     print("self-check " + ("passed" if not problems else f"FAILED ({len(problems)})"))
     return 0 if not problems else 1
 
@@ -276,6 +455,10 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "gapcheck":
         return gap_check(argv[2], float(argv[3]))
+    if len(argv) == 4 and argv[1] in ("keys", "stops"):
+        measure = key_fields if argv[1] == "keys" else stop_fields
+        print_fields(measure(load_frames(argv[2]), read_latencies(argv[3])))
+        return 0
     if len(argv) == 4 and argv[1] == "steps":
         print_fields(step_fields(load(argv[2]), float(argv[3])))
         return 0

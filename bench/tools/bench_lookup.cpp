@@ -1,9 +1,9 @@
 // The reverse lookup over every non-empty set of pitch classes (4,095 sets), against tonal's
-// Chord.detect on the same sets in the same run. Ours is measured three ways: the index lookup
-// that turns a signature into chords and row names; the same from marked keys (the keyboard's
-// own signature); and the window's whole performLookup, which also refills the result list. Ours
-// and tonal take turns run by run; prints the medians, the readings each finds and the ratios of
-// the medians.
+// Chord.detect on the same sets in the same run. What counts is the window as a user meets it:
+// performLookup from the marked keys to the refilled result list, against the target below.
+// Two steps inside it are measured too, to show where the time goes: the keyboard's signature
+// with the index lookup, and the index lookup alone. Ours and tonal take turns run by run;
+// prints the medians, the readings each finds and the ratios of the medians, the window's first.
 //   usage: bench_lookup DETECT_SCRIPT [runs]
 #include "ChordSignatureIndex.h"
 #include "ResultListBox.h"
@@ -24,6 +24,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How much faster than tonal the window's lookup must be, as the user meets it.
+constexpr double kTargetRatio = 100;
 
 QString signatureOf(int mask) {
     QStringList keys;
@@ -148,25 +151,27 @@ int main(int argc, char** argv) {
 
     std::printf("reverse lookup over %zu pitch-class sets (medians of %d runs%s)\n",
                 signatures.size(), runs, script.isEmpty() ? "" : ", ours and tonal in turn");
-    std::printf("  ours, index lookup:      %9.0f us  %5.2f us/set  %ld readings in %d sets\n",
-                indexUs, indexUs / double(signatures.size()), indexReadings, indexSets);
-    std::printf("  ours, from marked keys:  %9.0f us  %5.2f us/set  %ld readings\n", keyedUs,
-                keyedUs / double(signatures.size()), keyedReadings);
-    std::printf("  ours, window lookup:     %9.0f us  %5.2f us/set  %ld readings\n", windowUs,
+    std::printf("  ours, through the window: %9.0f us  %5.2f us/set  %ld readings\n", windowUs,
                 windowUs / double(signatures.size()), windowReadings);
+    std::printf("    its keys and index lookup: %6.0f us  %5.2f us/set  %ld readings\n", keyedUs,
+                keyedUs / double(signatures.size()), keyedReadings);
+    std::printf("    its index lookup alone:    %6.0f us  %5.2f us/set  %ld readings in %d sets\n",
+                indexUs, indexUs / double(signatures.size()), indexReadings, indexSets);
 
     if (script.isEmpty()) {
         std::printf("  tonal: no detect script given\n");
         return 0;
     }
     const double peerUs = median(peer);
-    std::printf("  tonal Chord.detect:      %9.0f us  %5.2f us/set  %d readings in %d sets\n",
+    std::printf("  tonal Chord.detect:       %9.0f us  %5.2f us/set  %d readings in %d sets\n",
                 peerUs, peerUs / double(signatures.size()),
                 peerRun.value(QStringLiteral("readings")).toInt(),
                 peerRun.value(QStringLiteral("withReadings")).toInt());
-    std::printf("  ratio of medians tonal / ours: index %.1fx, from marked keys %.1fx, window with "
-                "its list %.1fx (target: at least 50x)\n",
-                peerUs / indexUs, peerUs / keyedUs, peerUs / windowUs);
+    const double windowRatio = peerUs / windowUs;
+    std::printf("  tonal / ours through the window: %.1fx (target: at least %.0fx, %s)\n",
+                windowRatio, kTargetRatio, windowRatio >= kTargetRatio ? "met" : "NOT met");
+    std::printf("  tonal / ours from marked keys %.1fx, index lookup alone %.1fx\n",
+                peerUs / keyedUs, peerUs / indexUs);
     window->close();
     return 0;
 }

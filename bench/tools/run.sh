@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the tool benchmarks in release mode and runs them: the reverse lookup against tonal's
-# chord detection (installed here with npm when missing), then the metronome's click timing where
-# the clicks enter the synthesizer (bench/sound times them in the sound itself).
+# Builds the tool benchmarks in release mode and runs them: the reverse lookup through its window
+# against tonal's chord detection (installed here with npm when missing; the target is 100x),
+# then the metronome's click timing where the clicks enter the synthesizer (bench/sound times
+# them in the sound itself).
 # usage: bench/tools/run.sh [clicks]
 set -e
 here=$(cd "$(dirname "$0")" && pwd)

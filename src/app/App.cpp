@@ -7,6 +7,7 @@
 #include "ovPrefsLayer.h"
 #include "ovProgressionManager.h"
 #include "platform/Log.h"
+#include "platform/ProgramVersion.h"
 #include <QFileInfo>
 
 namespace {
@@ -37,7 +38,7 @@ std::shared_ptr<plst_PropertyList> App::Preferences() {
 }
 
 QString App::versionString() {
-    return QStringLiteral("%1.%2.%3").arg(MajorVersion).arg(MinorVersion).arg(BugVersion);
+    return platform::programVersion();
 }
 
 void App::Event_Open() {

@@ -13,6 +13,7 @@
 #include "ovWindowList.h"
 #include "platform/Log.h"
 #include "platform/MessageHook.h"
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -60,12 +61,12 @@ void AppServices::installAll() {
         QMessageBox::warning(ovWindowList::frontmost(), QStringLiteral("Orvella"), message);
     });
     ovFileDialogs::Handlers dialogs;
-    dialogs.openFile = [](const QString& filter) {
-        return QFileDialog::getOpenFileName(ovWindowList::frontmost(), QString(), QString(),
-                                            filter);
+    dialogs.openFile = [](const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileName(ovWindowList::frontmost(), QString(), folder, filter);
     };
-    dialogs.saveFile = [](const QString& proposed, const QString& filter) {
-        return QFileDialog::getSaveFileName(ovWindowList::frontmost(), QString(), proposed, filter);
+    dialogs.saveFile = [](const QString& folder, const QString& proposed, const QString& filter) {
+        return QFileDialog::getSaveFileName(ovWindowList::frontmost(), QString(),
+                                            QDir(folder).filePath(proposed), filter);
     };
     dialogs.confirmOverwrite = [](const QString& path) {
         return QMessageBox::question(ovWindowList::frontmost(), QStringLiteral("Orvella"),

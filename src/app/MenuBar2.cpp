@@ -155,7 +155,7 @@ void MenuBar2::Untitled1() {
 
 void MenuBar2::Untitled2() {
     const char* tools = "ToolsMenu";
-    build(this, tools, QStringLiteral("Tools"), false,
+    build(this, tools, QStringLiteral("&Tools"), false,
           {
               {tools, "ToolsProgressions", QStringLiteral("Progressions"), "", true},
               {tools, "ToolsReverseLookup", QStringLiteral("Reverse Lookup"), "", true},

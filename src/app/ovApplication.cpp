@@ -68,10 +68,17 @@ int ovRunProgram(int argc, char** argv) {
         documentArguments(QStringList{arguments.value(0)} + commandLine.documents);
     ovSingleInstance single(std::move(lockAhead));
     if (!single.claim()) {
-        if (single.forward(documents))
+        // A copy that is still starting is waited for; a quit signal ends the wait.
+        switch (single.forward(documents, 5000, &ovQuitSignals::requested)) {
+        case ovSingleInstance::HandOver::Delivered:
             return 0;
-        std::fprintf(stderr, "Orvella is already running, but it did not answer.\n");
-        return 1;
+        case ovSingleInstance::HandOver::NotTaken:
+            std::fprintf(stderr, "Orvella is already running, but it did not answer.\n");
+            return 1;
+        case ovSingleInstance::HandOver::TookOver:
+            // The running copy ended before it listened: this one runs in its place.
+            break;
+        }
     }
     // With the lock held no other copy can be saving the preference file, so whatever an
     // interrupted save left beside it is stale.

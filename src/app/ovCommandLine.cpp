@@ -1,5 +1,6 @@
 #include "ovCommandLine.h"
 #include "App.h"
+#include "platform/ProgramVersion.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -85,7 +86,7 @@ Outcome parse(const QStringList& arguments, FILE* out, FILE* err) {
         return outcome;
     }
     if (parser.isSet(version)) {
-        print(out, QStringLiteral("Orvella ") + App::versionString() + QLatin1Char('\n'));
+        print(out, platform::programTitle() + QLatin1Char('\n'));
         outcome.exitNow = true;
         return outcome;
     }

@@ -4,6 +4,7 @@
 #include "StartupWarmUp.h"
 #include "ovPrefsLayer.h"
 #include "platform/Date.h"
+#include "platform/ProgramVersion.h"
 #include "plst_PropertyList.h"
 #include "updateReminder.h"
 #include <QApplication>
@@ -32,10 +33,7 @@ void setUpdateAddress(const QString& url) {
 }
 
 QString currentVersionText() {
-    return QStringLiteral("%1.%2.%3")
-        .arg(ORVELLA_VERSION_MAJOR)
-        .arg(ORVELLA_VERSION_MINOR)
-        .arg(ORVELLA_VERSION_BUG);
+    return platform::programVersion();
 }
 
 void checkUpdates(MacPADVersionCheckSocket& sock) {

@@ -49,6 +49,11 @@ ovQuitSignals::~ovQuitSignals() {
     pipeEnds[0] = pipeEnds[1] = -1;
 }
 
+bool ovQuitSignals::requested() {
+    unsigned char byte = 0;
+    return pipeEnds[1] >= 0 && ::recv(pipeEnds[1], &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+}
+
 void ovQuitSignals::readSignal() {
     unsigned char byte = 0;
     int last = 0;

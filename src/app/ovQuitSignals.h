@@ -11,6 +11,10 @@ public:
     explicit ovQuitSignals(QObject* parent = nullptr);
     ~ovQuitSignals() override;
 
+    // True once a quit signal has come, before the event loop has read it: for waits that run
+    // before the loop does.
+    static bool requested();
+
 Q_SIGNALS:
     void quitRequested(int signalNumber);
 

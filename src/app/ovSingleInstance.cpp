@@ -1,13 +1,16 @@
 #include "ovSingleInstance.h"
 #include "ovScriptingInterface.h"
+#include "platform/LocalFile.h"
 #include "platform/Log.h"
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,16 +20,65 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A document list is a handful of paths; anything longer is not from our program.
 constexpr qint64 maxMessageBytes = 1 << 20;
 
+// Between two tries to reach a running copy that is still starting.
+constexpr int retryPauseMs = 100;
+// A lock file swapped or set aside between our open and our lock is opened again, a few times.
+constexpr int lockRounds = 4;
+
 QString runtimeFolderOr(const QString& folder) {
     return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                             : folder;
 }
+
+// Renames what stands at the lock's place (never following it) to a name of its own beside it;
+// false when it stays where it is.
+bool setAside(const QByteArray& path, mode_t mode) {
+    const QByteArray stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1();
+    QByteArray aside = path + ".bad-" + stamp;
+    struct stat st;
+    for (int n = 2; ::lstat(aside.constData(), &st) == 0; ++n)
+        aside = path + ".bad-" + stamp + '-' + QByteArray::number(n);
+    const bool moved = ::rename(path.constData(), aside.constData()) == 0;
+    const int error = errno;
+    platform::debugLog(
+        moved ? QStringLiteral("the single-instance lock %1 was set aside as %2: %3")
+                    .arg(QFile::decodeName(path), QFile::decodeName(aside),
+                         platform::whyNotAFile(mode))
+              : QStringLiteral("the single-instance lock %1 could not be set aside (%2): %3")
+                    .arg(QFile::decodeName(path), qt_error_string(error),
+                         platform::whyNotAFile(mode)));
+    return moved;
+}
+
+bool sameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 } // namespace
+
+ovSingleInstance::LockFile::~LockFile() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+ovSingleInstance::LockFile& ovSingleInstance::LockFile::operator=(LockFile&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
 
 ovSingleInstance::LockAhead::LockAhead(const QString& runtimeFolder)
     : folder(runtimeFolderOr(runtimeFolder)),
@@ -57,13 +109,38 @@ QString ovSingleInstance::socketPath() const {
 
 ovSingleInstance::Attempt ovSingleInstance::takeLock(const QString& folder) {
     QDir().mkpath(folder);
+    const QByteArray path = QFile::encodeName(lockPathIn(folder));
     Attempt attempt;
-    attempt.lock = std::make_unique<QLockFile>(lockPathIn(folder));
-    // Only a lock whose process is gone counts as stale, however old it is.
-    attempt.lock->setStaleLockTime(0);
-    if (!attempt.lock->tryLock(0)) {
-        attempt.heldByAnother = attempt.lock->error() == QLockFile::LockFailedError;
-        attempt.lock.reset();
+    for (int round = 0; round < lockRounds; ++round) {
+        struct stat there;
+        if (::lstat(path.constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
+            if (!setAside(path, there.st_mode))
+                return attempt;
+            continue;
+        }
+        // Read only: the lock needs no more, and a file that is not ours is never changed.
+        LockFile file(::open(path.constData(),
+                             O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        struct stat opened;
+        if (!file.isOpen()) {
+            // Swapped for something else since the look above: look again.
+            if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
+                continue;
+            return attempt;
+        }
+        if (::fstat(file.descriptor(), &opened) != 0)
+            return attempt;
+        if (!S_ISREG(opened.st_mode))
+            continue;
+        if (::flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0) {
+            attempt.heldByAnother = errno == EWOULDBLOCK;
+            return attempt;
+        }
+        // Still the file at the lock's place, so that a later launch meets this very lock.
+        if (::lstat(path.constData(), &there) == 0 && sameEntry(there, opened)) {
+            attempt.lock = std::move(file);
+            return attempt;
+        }
     }
     return attempt;
 }
@@ -71,7 +148,7 @@ ovSingleInstance::Attempt ovSingleInstance::takeLock(const QString& folder) {
 bool ovSingleInstance::claim() {
     Attempt attempt = ahead.valid() ? ahead.get() : takeLock(folder);
     lock = std::move(attempt.lock);
-    if (lock)
+    if (lock.isOpen())
         return true;
     if (attempt.heldByAnother)
         return false;
@@ -83,7 +160,7 @@ bool ovSingleInstance::claim() {
 }
 
 void ovSingleInstance::listen() {
-    if (!lock || server)
+    if (!lock.isOpen() || server)
         return;
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -126,16 +203,26 @@ void ovSingleInstance::acceptConnection() {
     }
 }
 
-bool ovSingleInstance::forward(const QStringList& paths, int timeoutMs) {
-    switch (forwardOverDBus(paths, timeoutMs)) {
-    case Delivery::Delivered:
-        return true;
-    case Delivery::Failed:
-        return false;
-    case Delivery::NotReached:
-        break;
+ovSingleInstance::HandOver ovSingleInstance::forward(const QStringList& paths, int timeoutMs,
+                                                     const std::function<bool()>& giveUp) {
+    while (true) {
+        Delivery delivery = forwardOverDBus(paths, timeoutMs);
+        if (delivery == Delivery::NotReached)
+            delivery = forwardOverSocket(paths, timeoutMs);
+        if (delivery == Delivery::Delivered)
+            return HandOver::Delivered;
+        if (delivery == Delivery::Failed)
+            return HandOver::NotTaken;
+        // Not listening yet: a copy that is still starting holds the lock all the while.
+        Attempt attempt = takeLock(folder);
+        if (attempt.lock.isOpen()) {
+            lock = std::move(attempt.lock);
+            return HandOver::TookOver;
+        }
+        if (!attempt.heldByAnother || (giveUp && giveUp()))
+            return HandOver::NotTaken;
+        QThread::msleep(retryPauseMs);
     }
-    return forwardOverSocket(paths, timeoutMs);
 }
 
 ovSingleInstance::Delivery ovSingleInstance::forwardOverDBus(const QStringList& paths,
@@ -158,25 +245,21 @@ ovSingleInstance::Delivery ovSingleInstance::forwardOverDBus(const QStringList& 
     return error.type() == QDBusError::ServiceUnknown ? Delivery::NotReached : Delivery::Failed;
 }
 
-bool ovSingleInstance::forwardOverSocket(const QStringList& paths, int timeoutMs) {
-    // The running copy may still be starting: keep trying until the deadline.
+ovSingleInstance::Delivery ovSingleInstance::forwardOverSocket(const QStringList& paths,
+                                                               int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
-    while (true) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
-            socket.write(encode(paths));
-            if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
-                return false;
-            while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
-                   socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
-                ;
-            return socket.readLine(16).startsWith("ok");
-        }
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
+    const auto left = [&deadline] { return int(std::max<qint64>(deadline.remainingTime(), 1)); };
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(left()))
+        return Delivery::NotReached;
+    socket.write(encode(paths));
+    if (!socket.waitForBytesWritten(left()))
+        return Delivery::Failed;
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
+           socket.waitForReadyRead(left()))
+        ;
+    return socket.readLine(16).startsWith("ok") ? Delivery::Delivered : Delivery::Failed;
 }
 
 QByteArray ovSingleInstance::encode(const QStringList& paths) {

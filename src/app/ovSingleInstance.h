@@ -1,21 +1,43 @@
 #pragma once
 // One program per user, so that two copies never overwrite each other's preference file. The
-// first copy holds a lock file in the user's runtime folder for its whole life and listens on a
-// local socket beside it; a later launch finds the lock taken, hands its documents to the
+// first copy holds a lock on a file in the user's runtime folder for its whole life and listens
+// on a local socket beside it; a later launch finds the lock taken, hands its documents to the
 // running copy (over D-Bus when the session bus has the program's name, else over the socket)
 // and exits.
-#include <QLockFile>
+//
+// Who runs is decided by the lock alone, never by what the file holds: the kernel drops a lock
+// when its process ends, however it ends, so nothing a crash or a user leaves at that place can
+// keep the program from starting. The file is opened without following a link and without
+// waiting, and is never written; a folder, a link, a pipe or anything else but a regular file
+// at its place is renamed aside and the lock made anew.
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <future>
-#include <memory>
+#include <utility>
 
 class QLocalServer;
 
 class ovSingleInstance : public QObject {
     Q_OBJECT
+    // The lock file held open; a lock taken on it goes with the descriptor.
+    class LockFile {
+    public:
+        LockFile() = default;
+        explicit LockFile(int fd) : fd(fd) {}
+        ~LockFile();
+        LockFile(LockFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+        LockFile& operator=(LockFile&& other) noexcept;
+        LockFile(const LockFile&) = delete;
+        LockFile& operator=(const LockFile&) = delete;
+        bool isOpen() const { return fd >= 0; }
+        int descriptor() const { return fd; }
+
+    private:
+        int fd = -1;
+    };
     struct Attempt {
-        std::unique_ptr<QLockFile> lock;
+        LockFile lock;
         bool heldByAnother = false;
     };
 
@@ -44,14 +66,28 @@ public:
     // folder cannot hold a lock at all.
     bool claim();
     // After a claim that took the lock: listens for the documents of later launches. Until
-    // then a later launch keeps trying to reach the socket, up to its deadline.
+    // then a later launch keeps waiting for it, for as long as this copy holds the lock.
     void listen();
-    // True after a claim that took the lock: no other copy of the program runs now.
-    bool holdsLock() const { return lock != nullptr; }
-    // Hands the documents to the running copy; true when it took them. They go over exactly one
-    // way: the socket is tried only when the bus does not reach the running copy at all, never
-    // after a bus call that may have arrived.
-    bool forward(const QStringList& paths, int timeoutMs = 5000);
+    // True after a claim (or a hand-over) that took the lock: no other copy of the program
+    // runs now.
+    bool holdsLock() const { return lock.isOpen(); }
+
+    enum class HandOver {
+        // The running copy took the documents.
+        Delivered,
+        // It refused them or did not answer in time, or the wait was given up.
+        NotTaken,
+        // The copy that held the lock ended before it could be reached: this one holds the lock
+        // now and is to run in its place, documents and all.
+        TookOver,
+    };
+    // Hands the documents to the running copy. However slow its start, this waits for it to
+    // listen for as long as it holds the lock, or until giveUp says so (asked between tries);
+    // timeoutMs bounds each exchange once it is reached. The documents go over exactly one way:
+    // the socket is tried only when the bus does not reach the running copy at all, never after
+    // a bus call that may have arrived.
+    HandOver forward(const QStringList& paths, int timeoutMs = 5000,
+                     const std::function<bool()>& giveUp = {});
 
     QString lockPath() const;
     QString socketPath() const;
@@ -68,14 +104,14 @@ Q_SIGNALS:
 private:
     enum class Delivery { Delivered, NotReached, Failed };
     Delivery forwardOverDBus(const QStringList& paths, int timeoutMs);
-    bool forwardOverSocket(const QStringList& paths, int timeoutMs);
+    Delivery forwardOverSocket(const QStringList& paths, int timeoutMs);
     void acceptConnection();
     static QString lockPathIn(const QString& folder);
     static Attempt takeLock(const QString& folder);
 
     QString folder;
     std::future<Attempt> ahead;
-    std::unique_ptr<QLockFile> lock;
+    LockFile lock;
     QLocalServer* server = nullptr;
 };
 

@@ -186,6 +186,11 @@ ovNotePlayer* MainWindow::player() {
         if (!m_player) {
             m_player = std::make_unique<ovNotePlayer>();
             SoundProblems::watch(m_player->synthesizer());
+            // The metronome's click is rendered once, while the window is still quiet.
+            if (const std::shared_ptr<Synthesizer>& synth = m_player->synthesizer()) {
+                const std::shared_ptr<Catalogue::Sound> click = Catalogue::click();
+                synth->preparePercussion(click->note(), click->velocity());
+            }
         }
         m_player->setInstrument(m_instrument);
     }

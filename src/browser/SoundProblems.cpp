@@ -28,32 +28,42 @@ std::optional<Message> messageFor(Synthesizer::Problem problem) {
                        silent + QStringLiteral("Check that the sound server (PipeWire or "
                                                "PulseAudio) is running, then start Orvella "
                                                "again.")};
+    case Synthesizer::Problem::OutputLost:
+        return Message{QStringLiteral("Sound output lost"),
+                       QStringLiteral("The sound server has gone away and has not come back. "
+                                      "Chords play silently until it runs again; Orvella "
+                                      "keeps trying to reach it.")};
     }
     return std::nullopt;
 }
+
+namespace {
+// Shows the synthesizer's problem on the GUI thread, behind whatever it is doing.
+void tell(const std::weak_ptr<Synthesizer>& weak) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [weak] {
+            const std::shared_ptr<Synthesizer> synth = weak.lock();
+            if (!synth)
+                return;
+            const std::optional<Message> m = messageFor(synth->problem());
+            if (!m || told.exchange(true))
+                return;
+            FrameworkServices::current().miniMsgBox(m->headline, m->body, nullptr);
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
 
 void watch(const std::shared_ptr<Synthesizer>& synthesizer) {
     if (!synthesizer)
         return;
     std::weak_ptr<Synthesizer> weak = synthesizer;
-    synthesizer->whenLoaded([weak] {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        // From the loading thread to the GUI thread, behind whatever it is doing.
-        QMetaObject::invokeMethod(
-            app,
-            [weak] {
-                const std::shared_ptr<Synthesizer> synth = weak.lock();
-                if (!synth)
-                    return;
-                const std::optional<Message> m = messageFor(synth->problem());
-                if (!m || told.exchange(true))
-                    return;
-                FrameworkServices::current().miniMsgBox(m->headline, m->body, nullptr);
-            },
-            Qt::QueuedConnection);
-    });
+    synthesizer->whenLost([weak] { tell(weak); });
+    synthesizer->whenLoaded([weak] { tell(weak); });
 }
 
 void reset() {

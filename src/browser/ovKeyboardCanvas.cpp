@@ -127,20 +127,22 @@ void ovKeyboardCanvas::announce() {
 }
 
 QString ovKeyboardCanvas::generateSignature() const {
-    // Written digit by digit: the reverse lookup asks for it on every marked key.
-    QString sig;
-    sig.reserve(30);
+    // Written into a buffer and made a string once: the reverse lookup asks for it on every
+    // marked key, and appending character by character was most of a lookup's time.
+    constexpr int kLongest = 9 + 3 * 2 + 11; // keys 1-9, 10-12, the bars between twelve keys
+    char16_t text[kLongest];
+    int n = 0;
     for (int k = 1; k <= 12; ++k) {
         const QString& state = sequenceStates[k];
         if (state.size() != 1 || state[0] != QLatin1Char('1'))
             continue;
-        if (!sig.isEmpty())
-            sig += QLatin1Char('|');
+        if (n > 0)
+            text[n++] = u'|';
         if (k >= 10)
-            sig += QLatin1Char('1');
-        sig += QLatin1Char(char('0' + k % 10));
+            text[n++] = u'1';
+        text[n++] = char16_t(u'0' + k % 10);
     }
-    return sig;
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 int ovKeyboardCanvas::keysDown() const {

@@ -232,7 +232,9 @@ void ChordTable::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void ChordTable::keyPressEvent(QKeyEvent* e) {
-    if (!isEditing() && e->key() == Qt::Key_Backspace) {
+    // Delete removes selected rows as Backspace does: on this desktop it is the usual key for
+    // removing a selected item. Both are reported as Backspace.
+    if (!isEditing() && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) {
         Q_EMIT KeyDown(QString(QChar(8)));
         e->accept();
         return;

@@ -149,6 +149,7 @@ void progressionsWindow::createControls() {
 
     m_proglist = put(new ChordTable, 159, 90, 388, 179, all);
     m_proglist->setObjectName(QStringLiteral("proglist"));
+    m_proglist->setAccessibleName(QStringLiteral("Chords"));
     // No sort column; reverse-lookup results may be dropped.
     m_proglist->AcceptRawDataDrop(QLatin1String(resultMimeType));
     connect(m_proglist, &ChordTable::CellClick, this,
@@ -166,6 +167,7 @@ void progressionsWindow::createControls() {
 
     m_grouplist = put(new MetalListBox, -1, -1, 161, 270, LockLeft | LockTop | LockBottom);
     m_grouplist->setObjectName(QStringLiteral("grouplist"));
+    m_grouplist->setAccessibleName(QStringLiteral("Progressions"));
     m_grouplist->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grouplist->setDefaultRowHeight(22);
     m_grouplist->setFont(ControlFont::make(QStringLiteral("System"), 12));
@@ -201,15 +203,18 @@ void progressionsWindow::createControls() {
             61, 31, 17, LockLeft | LockTop);
     m_editTempo = put(field(QStringLiteral("editTempo"), QStringLiteral("120")), 230, 60, 36, 20,
                       LockLeft | LockTop);
+    m_editTempo->setAccessibleName(QStringLiteral("Tempo"));
     m_editTempo->setMaxLength(3);
     m_editTempo->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_editTempo));
     connect(m_editTempo, &EditField::LostFocus, this, [this] { editTempo_LostFocus(); });
     m_composerEdit = put(field(QStringLiteral("composerEdit"), QStringLiteral("Author")), 230, 35,
                          301, 20, LockLeft | LockTop | LockRight);
+    m_composerEdit->setAccessibleName(QStringLiteral("Author"));
     connect(m_composerEdit, &EditField::LostFocus, this, [this] { composerEdit_LostFocus(); });
     m_titleEdit = put(field(QStringLiteral("titleEdit"), QStringLiteral("Song Title")), 230, 12,
                       301, 20, LockLeft | LockTop | LockRight);
+    m_titleEdit->setAccessibleName(QStringLiteral("Title"));
     connect(m_titleEdit, &EditField::LostFocus, this, [this] { titleEdit_LostFocus(); });
     m_titleCaption =
         put(caption(QStringLiteral("titleCaption"), QStringLiteral("Title:"), Qt::AlignRight, true),

@@ -12,18 +12,6 @@
 namespace platform {
 namespace {
 
-QString kindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder, not a file");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("it is a named pipe, not a file");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("it is a socket, not a file");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("it is a device, not a file");
-    return QStringLiteral("it is not a regular file");
-}
-
 QString systemError(int number) {
     return QString::fromLocal8Bit(std::strerror(number));
 }
@@ -86,6 +74,20 @@ qsizetype readLongFileInParts(int fd, char* out, qsizetype size) {
 
 } // namespace
 
+QString whyNotAFile(unsigned mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISLNK(mode))
+        return QStringLiteral("it is a symbolic link, not a file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a named pipe, not a file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a file");
+    return QStringLiteral("it is not a regular file");
+}
+
 LocalFileContents readRegularFile(const QString& path, qint64 maxBytes) {
     if (path.startsWith(QLatin1Char(':')))
         return readResource(path, maxBytes);
@@ -95,7 +97,7 @@ LocalFileContents readRegularFile(const QString& path, qint64 maxBytes) {
     if (::stat(name.constData(), &before) != 0)
         return failed(systemError(errno));
     if (!S_ISREG(before.st_mode))
-        return failed(kindOf(before.st_mode), true);
+        return failed(whyNotAFile(before.st_mode), true);
     // Non-blocking: should the path become a pipe after the look, the open still returns.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -108,7 +110,7 @@ LocalFileContents readRegularFile(const QString& path, qint64 maxBytes) {
     }
     if (!S_ISREG(opened.st_mode)) {
         ::close(fd);
-        return failed(kindOf(opened.st_mode), true);
+        return failed(whyNotAFile(opened.st_mode), true);
     }
     if (opened.st_size > maxBytes) {
         ::close(fd);

@@ -23,4 +23,7 @@ struct LocalFileContents {
 // A path starting with ":" names a file compiled into the program.
 LocalFileContents readRegularFile(const QString& path, qint64 maxBytes);
 
+// Why an entry of this st_mode is no regular file ("it is a named pipe, not a file").
+QString whyNotAFile(unsigned mode);
+
 } // namespace platform

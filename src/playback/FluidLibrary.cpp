@@ -37,12 +37,12 @@ const FluidLibrary* load() {
         bind(handle, "fluid_synth_noteoff", lib.synth_noteoff) &&
         bind(handle, "fluid_synth_program_change", lib.synth_program_change) &&
         bind(handle, "fluid_synth_unset_program", lib.synth_unset_program) &&
+        bind(handle, "fluid_synth_pin_preset", lib.synth_pin_preset) &&
+        bind(handle, "fluid_synth_unpin_preset", lib.synth_unpin_preset) &&
+        bind(handle, "fluid_synth_all_sounds_off", lib.synth_all_sounds_off) &&
         bind(handle, "fluid_synth_get_active_voice_count", lib.synth_get_active_voice_count) &&
         bind(handle, "fluid_synth_write_float", lib.synth_write_float) &&
         bind(handle, "fluid_synth_process", lib.synth_process) &&
-        bind(handle, "new_fluid_audio_driver", lib.new_audio_driver) &&
-        bind(handle, "new_fluid_audio_driver2", lib.new_audio_driver2) &&
-        bind(handle, "delete_fluid_audio_driver", lib.delete_audio_driver) &&
         bind(handle, "fluid_set_log_function", lib.set_log_function);
     if (!ok) {
         loadError = "the installed FluidSynth library lacks functions this program needs";

@@ -18,12 +18,12 @@ struct FluidLibrary {
     decltype(&::fluid_synth_noteoff) synth_noteoff;
     decltype(&::fluid_synth_program_change) synth_program_change;
     decltype(&::fluid_synth_unset_program) synth_unset_program;
+    decltype(&::fluid_synth_pin_preset) synth_pin_preset;
+    decltype(&::fluid_synth_unpin_preset) synth_unpin_preset;
+    decltype(&::fluid_synth_all_sounds_off) synth_all_sounds_off;
     decltype(&::fluid_synth_get_active_voice_count) synth_get_active_voice_count;
     decltype(&::fluid_synth_write_float) synth_write_float;
     decltype(&::fluid_synth_process) synth_process;
-    decltype(&::new_fluid_audio_driver) new_audio_driver;
-    decltype(&::new_fluid_audio_driver2) new_audio_driver2;
-    decltype(&::delete_fluid_audio_driver) delete_audio_driver;
     decltype(&::fluid_set_log_function) set_log_function;
 
     // The loaded library, or null (with the reason in *error) when it is missing.

@@ -29,7 +29,7 @@ void NotePlayer::PlayNote(int note, int velocity) {
     if (mySample && mySchedule)
         mySchedule->scheduleNote(this, *mySample, MelodicChannel, note, velocity);
     else if (mySynthesizer)
-        mySynthesizer->noteOn(MelodicChannel, note, velocity);
+        mySynthesizer->noteOn(MelodicChannel, note, velocity, this);
 }
 
 NotePlayer::At::At(NotePlayer& player, std::optional<std::int64_t> sample)
@@ -44,5 +44,5 @@ NotePlayer::At::~At() {
 
 void NotePlayer::playPercussion(int note, int velocity) {
     if (mySynthesizer)
-        mySynthesizer->noteOn(Synthesizer::PercussionChannel, note, velocity);
+        mySynthesizer->noteOn(Synthesizer::PercussionChannel, note, velocity, this);
 }

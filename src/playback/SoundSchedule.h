@@ -36,6 +36,11 @@ public:
                               int velocity) = 0;
     // Takes back the owner's notes from that sample on that are not yet rendered.
     virtual void cancel(Owner owner, std::int64_t fromSample = Everything) = 0;
+    // A note that will be placed again and again (a click): where the schedule can, it makes
+    // the sound ready beforehand, so that it costs nothing when it is placed.
+    virtual void prepareSound(int channel, int note, int velocity) {
+        (void)channel, (void)note, (void)velocity;
+    }
 
     // The steady clock in microseconds.
     static std::int64_t steadyNow();

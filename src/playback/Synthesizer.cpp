@@ -1,22 +1,15 @@
 #include "Synthesizer.h"
 
 #include "FluidLibrary.h"
+#include "SoundFontFinder.h"
 #include "platform/Log.h"
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
-#include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <malloc.h>
-
-// alsa/error.h declares snd_lib_error_set_local outside its extern "C" block.
-extern "C" {
-#include <alsa/asoundlib.h>
-}
 
 namespace {
 
@@ -25,15 +18,34 @@ const FluidLibrary* fluid() {
     return FluidLibrary::get();
 }
 
-// FluidSynth reports on its own channel; its lines go to the debug log, and the last error of
-// the calling thread is kept so that our one warning can say why the device did not open.
-thread_local QString lastFluidError;
+// FluidSynth reports on its own channel, from whatever thread it is on. On the render thread
+// nothing may be formatted or logged: its lines wait in a fixed ring for the loading thread.
+thread_local bool onRenderThread = false;
+constexpr int RingSlots = 32;
+constexpr int RingChars = 200;
+struct RenderLog {
+    std::array<std::array<char, RingChars>, RingSlots> lines{};
+    std::atomic<unsigned> written{0};
+    std::atomic<unsigned> read{0};
+    std::atomic<sem_t*> wake{nullptr};
+} renderLog;
 
 void fluidLog(int level, const char* message, void*) {
+    if (onRenderThread) {
+        const unsigned at = renderLog.written.load(std::memory_order_relaxed);
+        if (at - renderLog.read.load(std::memory_order_acquire) >= RingSlots)
+            return; // a full ring drops the line rather than wait
+        std::strncpy(renderLog.lines[at % RingSlots].data(), message, RingChars - 1);
+        renderLog.written.store(at + 1, std::memory_order_release);
+        if (sem_t* wake = renderLog.wake.load(std::memory_order_acquire))
+            sem_post(wake);
+        return;
+    }
     const QString text = QString::fromUtf8(message);
     if (level <= FLUID_ERR)
-        lastFluidError = text;
-    platform::debugLog(QStringLiteral("fluidsynth: ") + text);
+        platform::warningLog(QStringLiteral("fluidsynth: ") + text);
+    else
+        platform::debugLog(QStringLiteral("fluidsynth: ") + text);
 }
 
 void routeFluidLog() {
@@ -44,77 +56,55 @@ void routeFluidLog() {
     });
 }
 
-// ALSA writes its own complaints straight to stderr; while this thread opens the device they
-// go to the debug log, and the one warning below speaks for them.
-void alsaLog(const char* file, int line, const char* function, int, const char* format,
-             va_list args) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    platform::debugLog(QStringLiteral("ALSA %1:%2 (%3): %4")
-                           .arg(QString::fromUtf8(file))
-                           .arg(line)
-                           .arg(QString::fromUtf8(function), QString::fromUtf8(text)));
-}
-
-int soundFontRank(const QString& fileName) {
-    static const QStringList preferred = {QStringLiteral("fluidr3_gm.sf2"),
-                                          QStringLiteral("timgm6mb.sf2"),
-                                          QStringLiteral("default-gm.sf2")};
-    const int i = preferred.indexOf(fileName.toLower());
-    return i < 0 ? int(preferred.size()) : i;
-}
-
 bool validChannel(int channel) {
     return channel >= 0 && channel < 16;
 }
 bool validNote(int note) {
     return note >= 0 && note <= 127;
 }
+int bankOf(int channel) {
+    return channel == Synthesizer::PercussionChannel ? 128 : 0;
+}
 
-// The first callbacks after opening come when the server has set the stream up (the second one
-// often more than a second after the first); only a steady run of them tells of underruns.
-constexpr int SettleCallbacks = 100;
+// The click is rendered until it has died away (or for this long at most).
+constexpr int MaxSoundMs = 2000;
+constexpr float SilentLevel = 1e-5f;
 
 } // namespace
 
 Synthesizer::Synthesizer() : Synthesizer(Options{}) {}
 
-Synthesizer::SoundPath Synthesizer::soundPathFromEnvironment() {
-    // ORVELLA_SOUND_PATH=immediate: every note goes to the synthesizer at once through the
-    // old fixed 2 × 240-frame buffer, so that a benchmark can set the two paths side by side.
-    // Unset or any other value: the scheduled path.
-    return qEnvironmentVariable("ORVELLA_SOUND_PATH") == QLatin1String("immediate")
-               ? SoundPath::Immediate
-               : SoundPath::Scheduled;
-}
-
-Synthesizer::Synthesizer(Options options) : myOptions(std::move(options)) {
+Synthesizer::Synthesizer(Options options)
+    : myOptions(std::move(options)), myQueue(std::make_unique<SoundEventQueue>()),
+      myClock(myOptions.sampleRate) {
+    myRenderer = std::make_unique<SoundRenderer>(*myQueue, myGate);
     myPrograms.fill(-1);
-    if (myOptions.output == Output::AudioDevice && myOptions.path == SoundPath::Immediate)
-        myAtOnce = std::make_unique<ImmediateSchedule>(
-            myOptions.sampleRate,
-            [this](int channel, int note, int velocity) { noteOn(channel, note, velocity); });
-    myQueue.reserve(4096);
-    myDue.reserve(4096);
+    myProgramsSent.fill(-1);
+    mySentCopy.fill(-1);
+    sem_init(&myWake, 0, 0);
     myLoader = std::thread([this] { load(); });
 }
 
 Synthesizer::~Synthesizer() {
-    if (myLoader.joinable())
-        myLoader.join();
     {
-        std::lock_guard lock(myWatchMutex);
+        std::lock_guard lock(myJobMutex);
         myQuitting = true;
     }
-    myWatchWake.notify_all();
-    if (myWatcher.joinable())
-        myWatcher.join();
-    if (myDriver)
-        fluid()->delete_audio_driver(myDriver);
+    wake();
+    if (myLoader.joinable())
+        myLoader.join();
+    // The render thread ends with the output, before the synthesizer it renders.
+    myHasOutput.store(false);
+    myOut.store(nullptr);
+    myOutput.reset();
+    sem_t* expected = &myWake;
+    renderLog.wake.compare_exchange_strong(expected, nullptr);
+    drainRenderLog();
     if (mySynth)
         fluid()->delete_synth(mySynth);
     if (mySettings)
         fluid()->delete_settings(mySettings);
+    sem_destroy(&myWake);
 }
 
 std::shared_ptr<Synthesizer> Synthesizer::instance() {
@@ -136,8 +126,8 @@ void Synthesizer::load() {
     mySettings = fluid()->new_settings();
     fluid()->settings_setnum(mySettings, "synth.sample-rate", myOptions.sampleRate);
     // Only the samples of the presets the channels have selected are held in memory (a General
-    // MIDI set is mostly instruments nobody plays); they load when a program is chosen, so the
-    // first chord finds its instrument ready.
+    // MIDI set is mostly instruments nobody plays); a new instrument's are read on this thread
+    // before the render thread changes to it.
     fluid()->settings_setint(mySettings, "synth.dynamic-sample-loading", 1);
     // Half the default voices, each with buffers of its own: a chord or an arpeggio and their
     // release tails (two voices a note in a stereo set) stay far below it.
@@ -145,31 +135,251 @@ void Synthesizer::load() {
     mySynth = fluid()->new_synth(mySettings);
 
     const bool loaded = mySynth && loadSoundFont();
-    if (loaded && myOptions.output == Output::AudioDevice)
-        openAudio();
-
-    if (loaded && myOptions.output == Output::AudioDevice && !myDriver)
-        myProblem = Problem::NoAudioOutput;
-    std::vector<std::function<void()>> waiting;
-    {
-        std::lock_guard programLock(myProgramMutex);
-        waiting = finishLoading(loaded ? State::Ready : State::NoSoundFont);
-        if (loaded) {
-            for (int channel = 0; channel < 16; ++channel)
-                if (myPrograms[channel] >= 0)
-                    fluid()->synth_program_change(mySynth, channel, myPrograms[channel]);
-            // Besides the piano every channel starts with, General MIDI puts a drum kit on the
-            // percussion channel; only the metronome plays it, so it loads with its first note.
-            const bool chosen = myPrograms[PercussionChannel] >= 0;
-            if (!chosen)
+    if (loaded) {
+        // Nothing renders yet: the programs asked for so far are set here directly, each kept
+        // in memory so that changing away from it later frees nothing on the render thread.
+        std::array<int, 16> wanted;
+        {
+            std::lock_guard lock(myJobMutex);
+            wanted = myPrograms;
+        }
+        for (int channel = 0; channel < 16; ++channel) {
+            // General MIDI puts a drum kit on the percussion channel; its samples are read
+            // only once a percussion note is asked for.
+            if (channel == PercussionChannel && wanted[channel] < 0) {
                 fluid()->synth_unset_program(mySynth, PercussionChannel);
-            myPercussionSelected.store(chosen);
+                continue;
+            }
+            const int program = std::max(wanted[channel], 0);
+            pinFor(channel, program, wanted);
+            fluid()->synth_program_change(mySynth, channel, program);
+            std::lock_guard lock(myJobMutex);
+            myProgramsSent[channel] = program;
+        }
+        myRenderer->attach(fluid(), mySynth);
+    }
+    if (loaded && myOptions.output == Output::AudioDevice) {
+        AudioOutput::Config config;
+        config.sampleRate = myOptions.sampleRate;
+        config.bufferMs = myOptions.bufferMs;
+        config.drivers = myOptions.drivers;
+        config.log = [](const QString& line) { platform::debugLog(line); };
+        QString whyNot;
+        myOutput = AudioOutput::open(*this, config, &whyNot);
+        if (myOutput) {
+            myOut.store(myOutput.get(), std::memory_order_release);
+            myHasOutput.store(true);
+        } else {
+            myProblem = Problem::NoAudioOutput;
+            myProblemDetail = whyNot;
+            platform::warningLog(
+                QStringLiteral("no audio output (%1); chords will play silently").arg(whyNot));
         }
     }
     // Reading the SoundFont's directory and releasing the samples nobody plays leaves free
     // memory in the allocator's heaps; hand it back to the system.
     malloc_trim(0);
-    announceLoaded(waiting);
+    announceLoaded(finishLoading(loaded ? State::Ready : State::NoSoundFont));
+    if (loaded)
+        work();
+}
+
+bool Synthesizer::loadSoundFont() {
+    const QStringList candidates = myOptions.soundFonts.isEmpty()
+                                       ? SoundFontFinder::find(SoundFontFinder::folders())
+                                       : myOptions.soundFonts;
+    for (const QString& path : candidates) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        const int id = fluid()->synth_sfload(mySynth, QFile::encodeName(path).constData(), 1);
+        if (id != FLUID_FAILED) {
+            mySoundFont = path;
+            mySoundFontId = id;
+            platform::debugLog(QStringLiteral("SoundFont loaded: ") + path);
+            return true;
+        }
+    }
+    const QString looked = myOptions.soundFonts.isEmpty()
+                               ? SoundFontFinder::folders().join(", ")
+                               : myOptions.soundFonts.join(", ");
+    myProblem = Problem::NoSoundFont;
+    myProblemDetail = looked;
+    platform::warningLog(QStringLiteral("no usable General MIDI SoundFont (looked in %1; install "
+                                        "fluid-soundfont-gm); chords will play silently")
+                             .arg(looked));
+    return false;
+}
+
+template <typename F> void Synthesizer::asLoader(F&& f) {
+    // The render thread holds the gate only while it tells FluidSynth a period's events.
+    int expected = SoundRenderer::Free;
+    while (!myGate.compare_exchange_weak(expected, SoundRenderer::Loader,
+                                         std::memory_order_acq_rel)) {
+        expected = SoundRenderer::Free;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    f();
+    myGate.store(SoundRenderer::Free, std::memory_order_release);
+}
+
+void Synthesizer::pinFor(int channel, int program, const std::array<int, 16>& wanted) {
+    const std::pair<int, int> preset{bankOf(channel), program};
+    const auto known = std::find(myPins.begin(), myPins.end(), preset);
+    if (known != myPins.end()) {
+        myPins.erase(known);
+        myPins.push_back(preset);
+        return;
+    }
+    asLoader([&] { fluid()->synth_pin_preset(mySynth, mySoundFontId, preset.first, program); });
+    {
+        std::lock_guard lock(myJobMutex);
+        mySentCopy = myProgramsSent;
+    }
+    myPins.push_back(preset);
+    // The oldest instruments no channel uses any more give their memory back, here and not on
+    // the render thread.
+    for (auto it = myPins.begin(); int(myPins.size()) > MaxPins && it != myPins.end();) {
+        bool used = false;
+        for (int c = 0; c < 16; ++c)
+            used = used || (std::pair{bankOf(c), mySentCopy[c]} == *it) ||
+                   (std::pair{bankOf(c), wanted[c]} == *it);
+        if (used) {
+            ++it;
+            continue;
+        }
+        const auto [bank, old] = *it;
+        asLoader([&] { fluid()->synth_unpin_preset(mySynth, mySoundFontId, bank, old); });
+        it = myPins.erase(it);
+    }
+}
+
+void Synthesizer::wake() {
+    sem_post(&myWake);
+}
+
+void Synthesizer::work() {
+    sem_t* none = nullptr;
+    renderLog.wake.compare_exchange_strong(none, &myWake);
+    for (;;) {
+        sem_wait(&myWake);
+        drainRenderLog();
+        std::array<int, 16> wanted;
+        {
+            std::lock_guard lock(myJobMutex);
+            if (myQuitting)
+                return;
+            wanted = myPrograms;
+        }
+        // Reading an instrument's samples takes long: no lock is held meanwhile, so that a
+        // window asking for a program or a note never waits for it.
+        for (int channel = 0; channel < 16; ++channel) {
+            int sent = 0;
+            {
+                std::lock_guard lock(myJobMutex);
+                sent = myProgramsSent[channel];
+            }
+            if (wanted[channel] < 0 || wanted[channel] == sent)
+                continue;
+            pinFor(channel, wanted[channel], wanted);
+            SoundEvent e;
+            e.kind = SoundEvent::Kind::Program;
+            e.channel = std::uint8_t(channel);
+            e.program = std::int16_t(wanted[channel]);
+            std::lock_guard lock(myJobMutex);
+            myProgramsSent[channel] = wanted[channel];
+            post(e);
+            // The channel's notes asked for meanwhile follow their instrument, in order.
+            if (myPrograms[channel] == myProgramsSent[channel]) {
+                std::erase_if(myHeld, [&](const SoundEvent& held) {
+                    if (held.channel != channel)
+                        return false;
+                    post(held);
+                    return true;
+                });
+            }
+        }
+        const int count = myPreparedCount.load(std::memory_order_acquire);
+        for (int i = 0; i < count; ++i)
+            if (!myPrepared[std::size_t(i)].sound)
+                renderPercussion(myPrepared[std::size_t(i)]);
+    }
+}
+
+bool Synthesizer::holdForProgram(const SoundEvent& e) {
+    std::lock_guard lock(myJobMutex);
+    const int channel = e.channel;
+    // A note on the percussion channel asks for its kit.
+    if (channel == PercussionChannel && e.velocity > 0 && myPrograms[channel] < 0)
+        myPrograms[channel] = 0;
+    if (myPrograms[channel] == myProgramsSent[channel])
+        return false;
+    if (myHeld.size() < MaxHeld)
+        myHeld.push_back(e);
+    else
+        myDropped.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+void Synthesizer::renderPercussion(Prepared& p) {
+    // A synthesizer of its own, as the render thread's is set up, plays the note once; the
+    // SoundFont's samples are shared between the two.
+    fluid_settings_t* settings = fluid()->new_settings();
+    fluid()->settings_setnum(settings, "synth.sample-rate", myOptions.sampleRate);
+    fluid()->settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid()->settings_setint(settings, "synth.polyphony", 16);
+    fluid_synth_t* synth = fluid()->new_synth(settings);
+    auto sound = std::make_unique<RenderedSound>();
+    if (synth &&
+        fluid()->synth_sfload(synth, QFile::encodeName(mySoundFont).constData(), 1) !=
+            FLUID_FAILED) {
+        int program = 0;
+        {
+            std::lock_guard lock(myJobMutex);
+            program = std::max(myPrograms[PercussionChannel], 0);
+        }
+        fluid()->synth_program_change(synth, PercussionChannel, program);
+        fluid()->synth_noteon(synth, PercussionChannel, p.note, p.velocity);
+        const int block = SoundRenderer::BlockFrames;
+        const int most = myOptions.sampleRate * MaxSoundMs / 1000;
+        std::vector<float> left(block), right(block);
+        int lastLoud = 0;
+        for (int at = 0; at < most; at += block) {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            float* fx[4] = {left.data(), right.data(), left.data(), right.data()};
+            float* out[2] = {left.data(), right.data()};
+            fluid()->synth_process(synth, block, 4, fx, 2, out);
+            sound->left.insert(sound->left.end(), left.begin(), left.end());
+            sound->right.insert(sound->right.end(), right.begin(), right.end());
+            for (int i = 0; i < block; ++i)
+                if (std::fabs(left[i]) > SilentLevel || std::fabs(right[i]) > SilentLevel)
+                    lastLoud = at + i + 1;
+            // Died away: a tenth of a second without a sound after it started.
+            if (lastLoud > 0 && at - lastLoud > myOptions.sampleRate / 10)
+                break;
+        }
+        sound->left.resize(std::size_t(lastLoud));
+        sound->right.resize(std::size_t(lastLoud));
+    }
+    if (synth)
+        fluid()->delete_synth(synth);
+    fluid()->delete_settings(settings);
+    p.sound = std::move(sound);
+    p.ready.store(p.sound.get(), std::memory_order_release);
+    platform::debugLog(QStringLiteral("percussion note %1 rendered once: %2 frames")
+                           .arg(p.note)
+                           .arg(p.sound->left.size()));
+}
+
+void Synthesizer::drainRenderLog() {
+    for (;;) {
+        const unsigned at = renderLog.read.load(std::memory_order_relaxed);
+        if (at == renderLog.written.load(std::memory_order_acquire))
+            return;
+        platform::debugLog(QStringLiteral("fluidsynth (render thread): ") +
+                           QString::fromUtf8(renderLog.lines[at % RingSlots].data()));
+        renderLog.read.store(at + 1, std::memory_order_release);
+    }
 }
 
 std::vector<std::function<void()>> Synthesizer::finishLoading(State state) {
@@ -198,187 +408,9 @@ void Synthesizer::whenLoaded(std::function<void()> f) {
     f();
 }
 
-Synthesizer::Problem Synthesizer::problem() const {
-    return state() == State::Loading ? Problem::None : myProblem;
-}
-
-QString Synthesizer::problemDetail() const {
-    return state() == State::Loading ? QString() : myProblemDetail;
-}
-
-bool Synthesizer::loadSoundFont() {
-    const QStringList candidates =
-        myOptions.soundFonts.isEmpty() ? findSoundFonts(soundFontFolders()) : myOptions.soundFonts;
-    for (const QString& path : candidates) {
-        if (!QFileInfo(path).isFile())
-            continue;
-        if (fluid()->synth_sfload(mySynth, QFile::encodeName(path).constData(), 1) !=
-            FLUID_FAILED) {
-            mySoundFont = path;
-            platform::debugLog(QStringLiteral("SoundFont loaded: ") + path);
-            return true;
-        }
-    }
-    const QString looked = myOptions.soundFonts.isEmpty() ? soundFontFolders().join(", ")
-                                                          : myOptions.soundFonts.join(", ");
-    myProblem = Problem::NoSoundFont;
-    myProblemDetail = looked;
-    platform::warningLog(QStringLiteral("no usable General MIDI SoundFont (looked in %1; install "
-                                        "fluid-soundfont-gm); chords will play silently")
-                             .arg(looked));
-    return false;
-}
-
-void Synthesizer::openAudio() {
-    // The desktop's sound server first (PipeWire answers as PulseAudio), then ALSA directly.
-    const Buffer asked{myOptions.periodFrames, myOptions.periods, myOptions.serverBufferMs};
-    struct Candidate {
-        const char* driver;
-        Buffer buffer;
-    };
-    const Candidate candidates[] = {
-        {"pulseaudio", asked}, {"alsa", {asked.periodFrames, std::max(asked.periods, 3), 0.0}}};
-    QStringList failures;
-    const snd_local_error_handler_t previousAlsaLog = snd_lib_error_set_local(alsaLog);
-    for (const Candidate& c : candidates) {
-        lastFluidError.clear();
-        if (openDriver(c.driver, c.buffer)) {
-            myDriverName = QString::fromLatin1(c.driver);
-            snd_lib_error_set_local(previousAlsaLog);
-            if (!immediate())
-                myWatcher = std::thread([this] { watchOutput(); });
-            return;
-        }
-        failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.driver),
-                                                 lastFluidError.isEmpty() ? QStringLiteral("failed")
-                                                                          : lastFluidError);
-    }
-    snd_lib_error_set_local(previousAlsaLog);
-    myProblemDetail = failures.join(QStringLiteral("; "));
-    platform::warningLog(
-        QStringLiteral("no audio output (%1); chords will play silently").arg(failures.join("; ")));
-}
-
-double Synthesizer::latencyMs(const Buffer& buffer, bool server) const {
-    const double periodMs = 1000.0 * buffer.periodFrames / myOptions.sampleRate;
-    return server ? std::max(buffer.serverMs, periodMs) : periodMs * buffer.periods;
-}
-
-bool Synthesizer::openDriver(const char* driver, const Buffer& buffer) {
-    const bool server = std::strcmp(driver, "pulseaudio") == 0;
-    fluid()->settings_setstr(mySettings, "audio.driver", driver);
-    fluid()->settings_setint(mySettings, "audio.period-size", buffer.periodFrames);
-    fluid()->settings_setint(mySettings, "audio.periods", buffer.periods);
-    // Set before the output starts calling back, which reads them.
-    myBuffer = buffer;
-    myBufferUs = 1000.0 * latencyMs(buffer, server);
-    if (immediate()) {
-        myDriver = fluid()->new_audio_driver(mySettings, mySynth);
-    } else {
-        // The server may move the latency to what it can hold (not on the immediate path, which
-        // keeps the old settings).
-        fluid()->settings_setint(mySettings, "audio.pulseaudio.adjust-latency", 1);
-        myOriginCount = 0;
-        myCallbacks = 0;
-        myClockKnown.store(false);
-        // FluidSynth asks the server to hold one period; the server's client library reads a
-        // larger target from its environment while the stream connects, which happens within
-        // this call. A target the user set is theirs to keep.
-        const QByteArray target = "PULSE_LATENCY_MSEC";
-        const bool ours = server && buffer.serverMs > 0 && !qEnvironmentVariableIsSet(target);
-        if (ours)
-            qputenv(target, QByteArray::number(std::lround(buffer.serverMs)));
-        myDriver = fluid()->new_audio_driver2(mySettings, audioCallback, this);
-        if (ours)
-            qunsetenv(target);
-    }
-    if (!myDriver)
-        return false;
-    myLatencyMs.store(myBufferUs / 1000.0);
-    myHasOutput.store(true);
-    platform::debugLog(
-        QStringLiteral("audio output %1 (%2 path): periods of %3 frames, %4, latency %5 ms")
-            .arg(QString::fromLatin1(driver),
-                 immediate() ? QStringLiteral("immediate") : QStringLiteral("scheduled"))
-            .arg(buffer.periodFrames)
-            .arg(server
-                     ? (qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC")
-                            ? QStringLiteral("the server's buffer as PULSE_LATENCY_MSEC=%1 asks")
-                                  .arg(qEnvironmentVariable("PULSE_LATENCY_MSEC"))
-                            : QStringLiteral("the server asked to hold %1 ms")
-                                  .arg(std::max(buffer.serverMs, myBufferUs / 1000.0), 0, 'f', 1))
-                     : QStringLiteral("%1 periods").arg(buffer.periods))
-            .arg(myLatencyMs.load(), 0, 'f', 1));
-    return true;
-}
-
-std::optional<Synthesizer::Buffer> Synthesizer::grown(const Buffer& buffer, bool server,
-                                                      int sampleRate) {
-    Buffer next = buffer;
-    if (server) {
-        // The period stays short for the keys; the server holds more.
-        const double periodMs = 1000.0 * buffer.periodFrames / sampleRate;
-        next.serverMs = std::min(MaxBufferMs, std::max(buffer.serverMs, periodMs) * 1.5);
-        if (next.serverMs <= std::max(buffer.serverMs, periodMs))
-            return std::nullopt;
-        return next;
-    }
-    // Longer periods first (fewer wake-ups of the rendering thread), then more of them.
-    if (buffer.periodFrames < 1024)
-        next.periodFrames *= 2;
-    else
-        next.periods += 2;
-    if (1000.0 * next.periodFrames * next.periods / sampleRate > MaxBufferMs)
-        return std::nullopt;
-    return next;
-}
-
-bool Synthesizer::reopenNow(int underruns, int handled, bool quiet) {
-    // One stall of the whole machine is no reason to reopen; a second one is.
-    return underruns >= handled + 2 && quiet;
-}
-
-bool Synthesizer::quietAt(std::int64_t steadyUs) const {
-    return steadyUs - myLastNoteUs.load() >= 1000 * std::int64_t(QuietMs) &&
-           activeVoiceCount() == 0 && scheduledCount() == 0;
-}
-
-void Synthesizer::watchOutput() {
-    std::unique_lock lock(myWatchMutex);
-    int handled = 0;
-    bool atLargest = false;
-    while (!myQuitting) {
-        myWatchWake.wait_for(lock, std::chrono::milliseconds(250));
-        const int underruns = myUnderruns.load();
-        if (myQuitting || atLargest || !reopenNow(underruns, handled, quietAt(steadyNow())))
-            continue;
-        handled = underruns;
-        const bool server = myDriverName == QLatin1String("pulseaudio");
-        const std::optional<Buffer> next = grown(myBuffer, server, myOptions.sampleRate);
-        if (!next) {
-            atLargest = true;
-            platform::debugLog(
-                QStringLiteral("audio output ran dry (%1 times) at its largest buffer")
-                    .arg(underruns));
-            continue;
-        }
-        lock.unlock();
-        fluid()->delete_audio_driver(myDriver);
-        myDriver = nullptr;
-        const bool reopened = openDriver(myDriverName.toLatin1().constData(), *next);
-        platform::debugLog(QStringLiteral("audio output ran dry (%1 times); %2")
-                               .arg(underruns)
-                               .arg(reopened ? QStringLiteral("reopened with a larger buffer")
-                                             : QStringLiteral("could not reopen it")));
-        if (!reopened) {
-            myHasOutput.store(false);
-            platform::warningLog(QStringLiteral("the audio output could not be reopened; chords "
-                                                "will play silently"));
-        }
-        lock.lock();
-        if (!reopened)
-            return;
-    }
+void Synthesizer::whenLost(std::function<void()> f) {
+    std::lock_guard lock(myLostMutex);
+    myWhenLost = std::move(f);
 }
 
 bool Synthesizer::waitUntilReady(int timeoutMs) const {
@@ -388,271 +420,278 @@ bool Synthesizer::waitUntilReady(int timeoutMs) const {
     return state() == State::Ready;
 }
 
+Synthesizer::Problem Synthesizer::problem() const {
+    if (state() == State::Loading)
+        return Problem::None;
+    if (myProblem == Problem::None && myHasOutput.load() && myOutput && !myOutput->connected())
+        return Problem::OutputLost;
+    return myProblem;
+}
+
+QString Synthesizer::problemDetail() const {
+    return state() == State::Loading ? QString() : myProblemDetail;
+}
+
 QString Synthesizer::soundFontPath() const {
     return state() == State::Loading ? QString() : mySoundFont;
 }
 
 QString Synthesizer::audioDriver() const {
-    return state() == State::Loading ? QString() : myDriverName;
+    return state() == State::Loading || !myHasOutput.load() ? QString() : myOutput->driver();
 }
 
 double Synthesizer::outputLatencyMs() const {
-    return state() == State::Loading || !myHasOutput.load() ? 0.0 : myLatencyMs.load();
+    return state() == State::Loading || !myHasOutput.load() ? 0.0 : myOutput->latencyMs();
 }
 
-_fluid_synth_t* Synthesizer::readySynth() const {
-    // Without a device nothing would render, so notes would only pile up as voices.
-    if (state() != State::Ready)
-        return nullptr;
-    return myOptions.output == Output::Offline || myHasOutput.load() ? mySynth : nullptr;
+int Synthesizer::underruns() const {
+    return state() == State::Loading || !myHasOutput.load() ? 0 : myOutput->underruns();
 }
 
-bool Synthesizer::immediate() const {
-    return myAtOnce != nullptr;
+bool Synthesizer::accepting() const {
+    // Without a way out nothing would render, so notes would only pile up.
+    return state() == State::Ready &&
+           (myOptions.output == Output::Offline || myHasOutput.load(std::memory_order_acquire));
 }
 
-void Synthesizer::noteOn(int channel, int note, int velocity) {
-    if (velocity == 0) {
-        noteOff(channel, note);
+void Synthesizer::post(const SoundEvent& e) {
+    if (!myQueue->push(e)) {
+        myDropped.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    fluid_synth_t* synth = readySynth();
-    if (!synth || !validChannel(channel) || !validNote(note))
-        return;
-    myLastNoteUs.store(steadyNow());
-    selectPercussion(synth, channel);
-    fluid()->synth_noteon(synth, channel, note, std::clamp(velocity, 1, 127));
+    if (myHasOutput.load(std::memory_order_acquire))
+        myOutput->wake();
 }
 
-void Synthesizer::selectPercussion(fluid_synth_t* synth, int channel) {
-    if (channel == PercussionChannel && !myPercussionSelected.load()) {
-        std::lock_guard lock(myProgramMutex);
-        if (!myPercussionSelected.exchange(true))
-            fluid()->synth_program_change(synth, channel, std::max(myPrograms[channel], 0));
+void Synthesizer::noteOn(int channel, int note, int velocity, Owner owner) {
+    if (!accepting() || !validChannel(channel) || !validNote(note))
+        return;
+    SoundEvent e;
+    e.kind = SoundEvent::Kind::Note;
+    e.atOnce = true;
+    e.channel = std::uint8_t(channel);
+    e.note = std::uint8_t(note);
+    e.velocity = std::uint8_t(velocity == 0 ? 0 : std::clamp(velocity, 1, 127));
+    e.sample = steadyNow();
+    e.owner = owner;
+    if (holdForProgram(e)) {
+        wake();
+        return;
     }
+    post(e);
 }
 
-void Synthesizer::noteOff(int channel, int note) {
-    fluid_synth_t* synth = readySynth();
-    if (!synth || !validChannel(channel) || !validNote(note))
-        return;
-    fluid()->synth_noteoff(synth, channel, note);
+void Synthesizer::noteOff(int channel, int note, Owner owner) {
+    noteOn(channel, note, 0, owner);
 }
 
 void Synthesizer::setProgram(int channel, int program) {
     if (!validChannel(channel))
         return;
-    std::lock_guard lock(myProgramMutex);
-    myPrograms[channel] = std::clamp(program, 0, 127);
-    if (fluid_synth_t* synth = readySynth()) {
-        fluid()->synth_program_change(synth, channel, myPrograms[channel]);
-        if (channel == PercussionChannel)
-            myPercussionSelected.store(true);
+    {
+        std::lock_guard lock(myJobMutex);
+        myPrograms[channel] = std::clamp(program, 0, 127);
+    }
+    wake();
+}
+
+bool Synthesizer::waitForInstruments(int timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        {
+            std::lock_guard lock(myJobMutex);
+            bool settled = state() != State::Loading && myHeld.empty();
+            for (int c = 0; c < 16; ++c)
+                settled = settled && (myPrograms[c] < 0 || myPrograms[c] == myProgramsSent[c]);
+            if (settled || state() == State::NoSoundFont)
+                return settled;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
 int Synthesizer::activeVoiceCount() const {
-    return state() == State::Loading || !mySynth ? 0
-                                                 : fluid()->synth_get_active_voice_count(mySynth);
+    return state() == State::Loading ? 0 : myRenderer->activeVoices();
+}
+
+int Synthesizer::droppedNotes() const {
+    return myDropped.load() + myRenderer->dropped();
+}
+
+int Synthesizer::scheduledCount() const {
+    return int(myQueue->size()) + myRenderer->pendingCount();
+}
+
+const RenderedSound* Synthesizer::preparedSound(int note, int velocity) const {
+    const int count = myPreparedCount.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i) {
+        const Prepared& p = myPrepared[std::size_t(i)];
+        if (p.note == note && p.velocity == velocity)
+            return p.ready.load(std::memory_order_acquire);
+    }
+    return nullptr;
+}
+
+void Synthesizer::preparePercussion(int note, int velocity) {
+    if (!validNote(note))
+        return;
+    velocity = std::clamp(velocity, 1, 127);
+    {
+        std::lock_guard lock(myJobMutex);
+        const int count = myPreparedCount.load(std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i)
+            if (myPrepared[std::size_t(i)].note == note &&
+                myPrepared[std::size_t(i)].velocity == velocity)
+                return;
+        if (count == MaxPrepared)
+            return;
+        myPrepared[std::size_t(count)].note = note;
+        myPrepared[std::size_t(count)].velocity = velocity;
+        myPreparedCount.store(count + 1, std::memory_order_release);
+    }
+    wake();
+}
+
+bool Synthesizer::percussionPrepared(int note, int velocity) const {
+    return preparedSound(note, std::clamp(velocity, 1, 127)) != nullptr;
+}
+
+void Synthesizer::prepareSound(int channel, int note, int velocity) {
+    if (channel == PercussionChannel)
+        preparePercussion(note, velocity);
+}
+
+void Synthesizer::scheduleNote(Owner owner, std::int64_t sample, int channel, int note,
+                               int velocity) {
+    if (!accepting() || !validChannel(channel) || !validNote(note))
+        return;
+    SoundEvent e;
+    e.sample = sample;
+    e.owner = owner;
+    e.channel = std::uint8_t(channel);
+    e.note = std::uint8_t(note);
+    // As with noteOn: 0 ends the note, anything else starts it at 1..127.
+    e.velocity = std::uint8_t(velocity == 0 ? 0 : std::clamp(velocity, 1, 127));
+    if (channel == PercussionChannel && velocity != 0) {
+        if (const RenderedSound* sound = preparedSound(note, e.velocity)) {
+            e.kind = SoundEvent::Kind::Sound;
+            e.sound = sound;
+            post(e);
+            return;
+        }
+    }
+    if (holdForProgram(e)) {
+        wake();
+        return;
+    }
+    post(e);
+}
+
+void Synthesizer::cancel(Owner owner, std::int64_t fromSample) {
+    if (state() != State::Ready)
+        return;
+    {
+        // Notes still waiting for their instrument are taken back here.
+        std::lock_guard lock(myJobMutex);
+        std::erase_if(myHeld, [&](const SoundEvent& held) {
+            return held.owner == owner &&
+                   (fromSample == Everything || (!held.atOnce && held.sample >= fromSample));
+        });
+    }
+    SoundEvent e;
+    e.kind = SoundEvent::Kind::Cancel;
+    e.owner = owner;
+    e.sample = fromSample;
+    post(e);
 }
 
 bool Synthesizer::render(float* left, float* right, int frames) {
     if (frames <= 0)
         return false;
-    std::fill(left, left + frames, 0.0f);
-    std::fill(right, right + frames, 0.0f);
-    if (myOptions.output != Output::Offline || state() == State::Loading || !mySynth)
+    if (myOptions.output != Output::Offline || state() != State::Ready) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
         return false;
-    renderScheduled(left, right, frames);
+    }
+    // The caller is the render thread here; FluidSynth renders in short periods, as a device
+    // asks for them, so that events fall between its blocks as they would there.
+    const bool was = onRenderThread;
+    onRenderThread = true;
+    constexpr int Period = 512;
+    for (int done = 0; done < frames; done += Period) {
+        const int n = std::min(Period, frames - done);
+        const std::int64_t first = myClock.rendered();
+        myRenderer->render(left + done, right + done, n, first, steadyNow());
+        myClock.endPeriod(n);
+    }
+    onRenderThread = was;
     return true;
 }
 
-int Synthesizer::audioCallback(void* data, int frames, int, float*[], int nout, float* out[]) {
-    auto* self = static_cast<Synthesizer*>(data);
-    if (nout < 2 || frames <= 0)
-        return FLUID_FAILED;
-    self->timeCallback(steadyNow(), frames);
-    self->renderScheduled(out[0], out[1], frames);
-    return FLUID_OK;
+void Synthesizer::renderAudio(float* left, float* right, int frames, std::int64_t steadyUs) {
+    onRenderThread = true;
+    myLostSinceUs.store(0, std::memory_order_relaxed);
+    myLostTold = false;
+    const AudioOutput* out = myOut.load(std::memory_order_acquire);
+    const double bufferMs = out ? out->bufferMs() : myOptions.bufferMs;
+    const std::int64_t first = myClock.beginPeriod(steadyUs, frames, 1000.0 * bufferMs);
+    myRenderer->render(left, right, frames, first, steadyUs);
+    myClock.endPeriod(frames);
 }
 
-void Synthesizer::timeCallback(std::int64_t now, int frames) {
-    const std::int64_t rendered = myFrames.load(std::memory_order_relaxed);
-    const double bufferUs = myBufferUs;
-    const double periodUs =
-        1e6 * double(std::max(myBuffer.periodFrames, frames)) / myOptions.sampleRate;
-    // The output asks for the next period as soon as there is room for it; coming later than
-    // the whole buffer lasts, it found the buffer empty and the sound stopped for a moment.
-    // The clock starts anew after such a gap (the server's start is one too).
-    if (myCallbacks > 0 && double(now - myLastCallbackUs) > bufferUs + periodUs / 2) {
-        if (myCallbacks > SettleCallbacks)
-            myUnderruns.fetch_add(1);
-        myOriginCount = 0;
-    }
-    ++myCallbacks;
-    myLastCallbackUs = now;
-    // The callback least delayed in the recent window puts sample 0 earliest; later ones were
-    // only held up on their way here.
-    myOrigins[myOriginCount % ClockWindow] =
-        now - std::llround(1e6 * double(rendered) / myOptions.sampleRate);
-    ++myOriginCount;
-    const int known = std::min(myOriginCount, ClockWindow);
-    myOriginUs.store(*std::min_element(myOrigins.begin(), myOrigins.begin() + known));
-    myClockKnown.store(true);
+bool Synthesizer::audible() const {
+    return myRenderer->audible();
 }
 
-void Synthesizer::renderScheduled(float* left, float* right, int frames) {
-    const std::int64_t start = myFrames.load(std::memory_order_relaxed);
-    // The notes of this period leave the queue in one go, under one short lock; the list they
-    // go to keeps its memory from period to period.
-    myDue.clear();
-    {
-        std::lock_guard lock(myQueueMutex);
-        const auto end = std::find_if(myQueue.begin(), myQueue.end(), [&](const Scheduled& e) {
-            return e.sample >= start + frames;
-        });
-        myDue.insert(myDue.end(), myQueue.begin(), end);
-        myQueue.erase(myQueue.begin(), end);
-    }
-    int done = 0;
-    for (const Scheduled& next : myDue) {
-        // A note already due plays at the start of this period.
-        const int at = int(std::clamp<std::int64_t>(next.sample - start, done, frames));
-        if (at > done) {
-            renderPart(left + done, right + done, at - done);
-            done = at;
+void Synthesizer::outputRestarted() {
+    onRenderThread = true;
+    myClock.restart(steadyNow(), SoundRenderer::BlockFrames);
+}
+
+void Synthesizer::discard() {
+    onRenderThread = true;
+    myRenderer->discard();
+    const std::int64_t now = steadyNow();
+    std::int64_t since = myLostSinceUs.load(std::memory_order_relaxed);
+    if (since == 0)
+        myLostSinceUs.store(since = now, std::memory_order_relaxed);
+    if (!myLostTold && now - since >= 1000 * std::int64_t(LostMs)) {
+        // No sound flows now, so this thread may take a lock and say so.
+        myLostTold = true;
+        std::function<void()> told;
+        {
+            std::lock_guard lock(myLostMutex);
+            told = myWhenLost;
         }
-        play(next.channel, next.note, next.velocity);
+        if (told)
+            told();
     }
-    if (done < frames)
-        renderPart(left + done, right + done, frames - done);
-    myFrames.store(start + frames, std::memory_order_release);
-}
-
-void Synthesizer::renderPart(float* left, float* right, int frames) {
-    // Reverb and chorus are mixed into the same two channels.
-    float* fx[4] = {left, right, left, right};
-    float* out[2] = {left, right};
-    fluid()->synth_process(mySynth, frames, 4, fx, 2, out);
-}
-
-void Synthesizer::play(int channel, int note, int velocity) {
-    if (velocity > 0)
-        fluid()->synth_noteon(mySynth, channel, note, velocity);
-    else
-        fluid()->synth_noteoff(mySynth, channel, note);
 }
 
 std::int64_t Synthesizer::lookAheadSamples() const {
-    return immediate() ? 0 : samplesOfMs(LookAheadMs);
+    return samplesOfMs(LookAheadMs);
 }
 
 std::int64_t Synthesizer::now() const {
     if (myOptions.output == Output::Offline)
-        return renderTime(myFrames.load(std::memory_order_acquire));
+        return renderTime(myClock.rendered());
     return steadyNow();
 }
 
 std::int64_t Synthesizer::nextSample() const {
-    if (immediate())
-        return myAtOnce->nextSample();
-    const double rate = myOptions.sampleRate;
-    const std::int64_t rendered = myFrames.load(std::memory_order_acquire);
-    if (myOptions.output == Output::Offline || !myClockKnown.load())
-        return rendered;
-    const double since = double(steadyNow() - myOriginUs.load());
-    return std::max(rendered, std::int64_t(std::floor(since * rate / 1e6)));
+    if (myOptions.output == Output::Offline)
+        return myClock.rendered();
+    return myClock.sampleAt(steadyNow());
 }
 
 std::int64_t Synthesizer::renderTime(std::int64_t sample) const {
-    const double rate = myOptions.sampleRate;
-    if (immediate())
-        return myAtOnce->renderTime(sample);
     if (myOptions.output == Output::Offline)
-        return std::llround(double(sample) * 1e6 / rate);
-    if (!myClockKnown.load())
-        return steadyNow() +
-               std::llround(double(sample - myFrames.load(std::memory_order_acquire)) * 1e6 / rate);
-    return myOriginUs.load() + std::llround(double(sample) * 1e6 / rate);
+        return std::llround(double(sample) * 1e6 / myOptions.sampleRate);
+    return myClock.renderTime(sample, steadyNow());
 }
 
 std::int64_t Synthesizer::heardTime(std::int64_t sample) const {
     return renderTime(sample) + std::llround(1000.0 * outputLatencyMs());
-}
-
-void Synthesizer::scheduleNote(Owner owner, std::int64_t sample, int channel, int note,
-                               int velocity) {
-    if (immediate()) {
-        myAtOnce->scheduleNote(owner, sample, channel, note, velocity);
-        return;
-    }
-    fluid_synth_t* synth = readySynth();
-    if (!synth || !validChannel(channel) || !validNote(note))
-        return;
-    myLastNoteUs.store(steadyNow());
-    if (velocity != 0)
-        selectPercussion(synth, channel);
-    // As with noteOn: 0 ends the note, anything else starts it at 1..127.
-    const Scheduled entry{sample, owner, channel, note,
-                          velocity == 0 ? 0 : std::clamp(velocity, 1, 127)};
-    std::lock_guard lock(myQueueMutex);
-    // After every note of the same sample: those sound in the order they were placed.
-    const auto at =
-        std::upper_bound(myQueue.begin(), myQueue.end(), sample,
-                         [](std::int64_t s, const Scheduled& e) { return s < e.sample; });
-    myQueue.insert(at, entry);
-}
-
-void Synthesizer::cancel(Owner owner, std::int64_t fromSample) {
-    std::lock_guard lock(myQueueMutex);
-    std::erase_if(myQueue,
-                  [&](const Scheduled& e) { return e.owner == owner && e.sample >= fromSample; });
-}
-
-int Synthesizer::scheduledCount() const {
-    std::lock_guard lock(myQueueMutex);
-    return int(myQueue.size());
-}
-
-QStringList Synthesizer::soundFontFolders() {
-    QStringList folders;
-    for (const QString& base :
-         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        folders << base + QStringLiteral("/sounds/sf2") << base + QStringLiteral("/soundfonts");
-    folders << QStringLiteral("/usr/share/sounds/sf2") << QStringLiteral("/usr/share/soundfonts")
-            << QStringLiteral("/usr/local/share/sounds/sf2")
-            << QStringLiteral("/usr/local/share/soundfonts");
-    folders.removeDuplicates();
-    return folders;
-}
-
-QStringList Synthesizer::findSoundFonts(const QStringList& folders) {
-    struct Found {
-        int rank;
-        int folder;
-        QString path;
-        QString real;
-    };
-    std::vector<Found> found;
-    for (int f = 0; f < folders.size(); ++f) {
-        const QFileInfoList files =
-            QDir(folders[f])
-                .entryInfoList({QStringLiteral("*.sf2")}, QDir::Files | QDir::Readable, QDir::Name);
-        for (const QFileInfo& file : files) {
-            const QString real = file.canonicalFilePath();
-            if (!real.isEmpty())
-                found.push_back({soundFontRank(file.fileName()), f, file.absoluteFilePath(), real});
-        }
-    }
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.rank != b.rank ? a.rank < b.rank : a.folder < b.folder;
-    });
-    QStringList paths;
-    QSet<QString> seen; // default-GM.sf2 is usually a link to one of the others
-    for (const Found& f : found) {
-        if (!seen.contains(f.real))
-            paths << f.path;
-        seen.insert(f.real);
-    }
-    return paths;
 }

@@ -2,7 +2,9 @@
 #include "FileDialogs.h"
 #include "MessageHook.h"
 #include "platform/LocalFile.h"
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 namespace DocumentFiles {
@@ -15,7 +17,31 @@ QString displayName(const QString& path) {
     return name.isEmpty() ? path : name;
 }
 
+// Kept for the session only: no stored preference holds the folders.
+QHash<QString, QString>& rememberedFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+void rememberFolder(const FileType& type, const QString& chosenPath) {
+    rememberedFolders().insert(type.name, QFileInfo(chosenPath).absolutePath());
+}
+
 } // namespace
+
+QString startFolder(const QString& remembered, const QString& home) {
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    return home;
+}
+
+QString dialogFolder(const FileType& type) {
+    return startFolder(rememberedFolders().value(type.name), QDir::homePath());
+}
+
+void forgetDialogFolders() {
+    rememberedFolders().clear();
+}
 
 QString proposedFileName(const QString& title, const QString& extension) {
     QString stem;
@@ -48,9 +74,11 @@ std::optional<QString> chooseExportFile(const QString& title, const FileType& ty
     if (!dialogs.saveFile)
         return std::nullopt;
     const QString extension = type.extensionList().value(0);
-    const QString chosen = dialogs.saveFile(proposedFileName(title, extension), type.nameFilter());
+    const QString chosen =
+        dialogs.saveFile(dialogFolder(type), proposedFileName(title, extension), type.nameFilter());
     if (chosen.isEmpty())
         return std::nullopt;
+    rememberFolder(type, chosen);
     const QString finalPath = withExtension(chosen, extension);
     // The dialog asked about the name it returned; a different final name that already exists
     // has not been agreed to yet.
@@ -65,9 +93,10 @@ std::optional<QString> chooseImportFile(const FileType& type) {
     const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
     if (!dialogs.openFile)
         return std::nullopt;
-    const QString chosen = dialogs.openFile(type.nameFilter());
+    const QString chosen = dialogs.openFile(dialogFolder(type), type.nameFilter());
     if (chosen.isEmpty())
         return std::nullopt;
+    rememberFolder(type, chosen);
     return chosen;
 }
 

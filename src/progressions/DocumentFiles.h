@@ -22,6 +22,16 @@ QString proposedFileName(const QString& title, const QString& extension);
 // the extension anywhere (letter case ignored).
 QString withExtension(const QString& chosenPath, const QString& extension);
 
+// The folder a dialog opens in: the remembered folder while it still exists, else home. A
+// process started from a script has the source tree as its working folder, which is no place
+// to offer for the user's songs.
+QString startFolder(const QString& remembered, const QString& home);
+// The folder the next dialog for this kind of file (its type's name) opens in: the folder of the
+// file last chosen for that kind in this session, else the home folder.
+QString dialogFolder(const FileType& type);
+// Forgets every remembered folder, as at the start of a session.
+void forgetDialogFolders();
+
 // Asks for the file to export to through the installed save dialog and returns the final path
 // (extension applied), or nothing when the user cancelled or refused to replace a file.
 std::optional<QString> chooseExportFile(const QString& title, const FileType& type);

@@ -7,12 +7,15 @@
 namespace ovFileDialogs {
 
 struct Handlers {
-    // An open dialog filtered by nameFilter ("Name (*.ext)"): the chosen path, or empty text
-    // when the user cancelled.
-    std::function<QString(const QString& nameFilter)> openFile;
-    // A save dialog proposing proposedName: the chosen path, or empty text when cancelled. The
-    // dialog itself asks before the chosen file is replaced.
-    std::function<QString(const QString& proposedName, const QString& nameFilter)> saveFile;
+    // An open dialog showing folder, filtered by nameFilter ("Name (*.ext)"): the chosen path,
+    // or empty text when the user cancelled.
+    std::function<QString(const QString& folder, const QString& nameFilter)> openFile;
+    // A save dialog showing folder and proposing proposedName (a file name, no folder): the
+    // chosen path, or empty text when cancelled. The dialog itself asks before the chosen file
+    // is replaced.
+    std::function<QString(const QString& folder, const QString& proposedName,
+                          const QString& nameFilter)>
+        saveFile;
     // Asks whether an existing file may be replaced; used when the chosen name gained its
     // extension after the dialog, so the dialog never asked about that file.
     std::function<bool(const QString& path)> confirmOverwrite;

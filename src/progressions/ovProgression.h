@@ -52,7 +52,7 @@ public:
     void removeChords(int start, int count);
 
     // Title, composer and, per chord, an empty line, "k. Root Type" and the spelled notes,
-    // lines separated by a carriage return.
+    // lines separated by a line feed.
     QString toPlainText() const;
     // A MusicXML 1.1 partwise score: one measure of 4/4 per chord.
     QString toMusicXML() const;

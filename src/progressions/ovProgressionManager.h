@@ -50,10 +50,16 @@ void exportProgressionMIDI(const ovProgression& p);
 // Longer than any song's title or composer; longer ones are cut on import, before they cost
 // the editor and the preference file anything.
 inline constexpr qsizetype kMaxChordProFieldChars = 1000;
-// Which texts of a ChordPro import were cut to kMaxChordProFieldChars.
-struct ChordProCuts {
+// What a ChordPro import could not keep as the song sheet wrote it.
+struct ChordProOmissions {
+    // The title or the subtitle was cut to kMaxChordProFieldChars.
     bool title = false;
     bool composer = false;
+    // Chords that name no type of the program and were left out, as written, once each, in
+    // text order. Empty annotations, the "N.C." mark and "[*remark]"s are no chords.
+    QStringList unreadChords;
+    // Slash chords imported in root position, as their bass note is none of their tones.
+    QStringList chordsWithoutBass;
 };
 
 // ChordPro import: through the open dialog, or of a file named from outside. The file's import
@@ -63,20 +69,23 @@ bool importChordProFile(const QString& path);
 // Builds a progression from ChordPro bytes (UTF-8, or Latin-1 when they are not valid UTF-8),
 // adds it and shows it in the editor.
 ovProgressionPtr loadChordPro(const QByteArray& bytes);
-ovProgressionPtr loadChordPro(const QString& text, ChordProCuts* cuts = nullptr);
-// The progression loadChordPro adds, built without adding it; cuts (when given) tells which of
-// its texts were longer than kMaxChordProFieldChars and were cut to fit.
-ovProgressionPtr chordProProgression(const QString& text, ChordProCuts* cuts = nullptr);
+ovProgressionPtr loadChordPro(const QString& text, ChordProOmissions* omissions = nullptr);
+// The progression loadChordPro adds, built without adding it: one two-beat chord per readable
+// annotation; a slash chord with the inversion that puts its bass lowest. omissions (when
+// given) tells what was cut or left out.
+ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omissions = nullptr);
 // The text of ChordPro bytes: UTF-8 when valid, else Latin-1; control characters other than
-// tab and line breaks are dropped.
+// tab and line breaks are dropped, and every line ends with a line feed alone.
 QString chordProText(const QByteArray& bytes);
 // The title and the subtitle (the composer) directives, each cut to its first
 // kMaxChordProFieldChars characters (a character beyond the Basic Multilingual Plane counts as
-// one); cut (when given) tells whether the directive held more.
+// one) and without surrounding blanks; cut (when given) tells whether the directive held more.
 QString cpGetTitle(const QString& text, bool* cut = nullptr);
 QString cpGetComposer(const QString& text, bool* cut = nullptr);
+// Each chord annotation's text, in text order, without its brackets, parentheses and
+// surrounding blanks.
 QStringList cpGetChordStrings(const QString& text);
-// The chord a ChordPro chord name denotes (inversion 0, octave 4), or nullptr.
+// The chord a ChordPro chord name denotes ("Bbm7", "G/B", "C6/9"; octave 4), or nullptr.
 ovChordPtr cpInterpretChord(const QString& s);
 
 } // namespace ovProgressionManager

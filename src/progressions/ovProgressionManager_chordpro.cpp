@@ -4,9 +4,11 @@
 #include "FileDialogs.h"
 #include "FileTypes.h"
 #include "Log.h"
+#include "ovChordSymbols.h"
 #include "ovChordTypeConstants.h"
 #include "ovProgressionManager.h"
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <optional>
 
@@ -20,60 +22,110 @@ constexpr qsizetype kMaxChords = 50000;
 struct ChordName {
     int root;
     QString type;
+    int inversion = 0;
+    // A slash chord whose bass cannot be the chord's lowest tone: imported in root position.
+    bool bassLeftOut = false;
 };
 
-QString suffixType(const QString& suffix) {
-    static const QHash<QString, QString> table = {
-        {QStringLiteral("Major"), QStringLiteral("Major")},
-        {QStringLiteral("m"), QStringLiteral("Minor")},
-        {QStringLiteral("m7"), QStringLiteral("Minor 7")},
-        {QStringLiteral("m(7)"), QStringLiteral("Minor 7")},
-        {QStringLiteral("7"), QStringLiteral("7")},
-        {QStringLiteral("maj7"), QStringLiteral("Major 7")},
-        {QStringLiteral("5"), QStringLiteral("5")},
-        {QStringLiteral("6"), QStringLiteral("6")},
-        {QStringLiteral("m6"), QStringLiteral("Minor 6")},
-        {QStringLiteral("sus2"), QStringLiteral("sus 2")},
-        {QStringLiteral("sus4"), QStringLiteral("sus 4")},
-        {QStringLiteral("dim"), QStringLiteral("dim")},
-        {QStringLiteral("+"), QStringLiteral("aug")},
-        {QStringLiteral("aug"), QStringLiteral("aug")},
-    };
-    return table.value(suffix);
+bool isRootLetter(QChar c) {
+    return c >= QLatin1Char('A') && c <= QLatin1Char('G');
 }
 
-std::optional<ChordName> nameChord(const QString& s) {
-    if (s.isEmpty() || s.contains(QLatin1Char('.')))
+// A root letter with its optional "b" or "#" at the start of s: the root 1..12 and the number
+// of characters it takes, or nothing when s does not start with a letter A..G.
+std::optional<std::pair<int, qsizetype>> readRoot(QStringView s) {
+    if (s.isEmpty() || !isRootLetter(s[0]))
         return std::nullopt;
-    const QChar letter = s[0];
-    if (letter < QLatin1Char('A') || letter > QLatin1Char('G'))
-        return std::nullopt;
-    int root = ovChordTypeConstants::getKeyFromString(QString(letter));
-    QString suffix = QStringLiteral("Major");
-    if (s.size() > 1) {
-        const QChar second = s[1];
-        if (second == QLatin1Char('b') || second == QLatin1Char('#')) {
-            root += second == QLatin1Char('b') ? -1 : 1;
-            if (s.size() > 2)
-                suffix = s.mid(2);
-        } else {
-            suffix = s.mid(1);
-        }
+    int root = ovChordTypeConstants::getKeyFromString(QString(s[0]));
+    qsizetype length = 1;
+    if (s.size() > 1 && (s[1] == u'b' || s[1] == u'#')) {
+        root += s[1] == u'b' ? -1 : 1;
+        length = 2;
     }
     if (root < 1)
         root = 12;
     if (root > 12)
         root = 1;
+    return std::make_pair(root, length);
+}
+
+// The slash that separates a chord from its bass: the first one followed by a root letter, so
+// that "C6/9" keeps its suffix whole.
+qsizetype bassSlash(QStringView s) {
+    for (qsizetype i = 0; i + 1 < s.size(); ++i)
+        if (s[i] == u'/' && isRootLetter(s[i + 1]))
+            return i;
+    return -1;
+}
+
+std::optional<ChordName> nameChord(QString s) {
+    if (s.isEmpty() || s.contains(QLatin1Char('.')))
+        return std::nullopt;
+    // "[Dm7/]": a slash with nothing after it names no bass.
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    const qsizetype slash = bassSlash(s);
+    const QString bassText = slash >= 0 ? s.mid(slash + 1) : QString();
+    const QString chordText = slash >= 0 ? s.left(slash) : s;
+    // "[/G]" names the bass alone: that note's major chord.
+    if (chordText.isEmpty() && !bassText.isEmpty()) {
+        const std::optional<std::pair<int, qsizetype>> bass = readRoot(bassText);
+        if (!bass || bass->second != bassText.size())
+            return std::nullopt;
+        return nameChord(bassText);
+    }
+    const std::optional<std::pair<int, qsizetype>> root = readRoot(chordText);
+    if (!root)
+        return std::nullopt;
+    QString suffix = chordText.mid(root->second);
+    if (suffix.isEmpty())
+        suffix = QStringLiteral("Major");
     if (platform::debugLogEnabled()) {
         platform::debugLog(QString());
         platform::debugLog(QStringLiteral("==================="));
         platform::debugLog(QStringLiteral("Given: ") + s);
         platform::debugLog(QStringLiteral("Apparent type:") + suffix);
     }
-    const QString type = suffixType(suffix);
-    if (type.isEmpty())
+    ChordName name{root->first, ovChordSymbols::typeOfSuffix(suffix)};
+    if (name.type.isEmpty())
         return std::nullopt;
-    return ChordName{root, type};
+    if (!bassText.isEmpty()) {
+        const std::optional<std::pair<int, qsizetype>> bass = readRoot(bassText);
+        if (!bass || bass->second != bassText.size())
+            return std::nullopt;
+        const std::optional<int> inversion =
+            ovChordSymbols::inversionWithBass(name.root, name.type, bass->first);
+        name.inversion = inversion.value_or(0);
+        name.bassLeftOut = !inversion;
+    }
+    return name;
+}
+
+// Annotations that are no chord and are left out without a word: the empty one, the "no
+// chord" mark and ChordPro's "[*text]" remarks.
+bool isNoChord(const QString& text) {
+    if (text.isEmpty() || text.startsWith(QLatin1Char('*')))
+        return true;
+    QString letters = text.toUpper();
+    letters.removeIf([](QChar c) { return c == u'.' || c.isSpace(); });
+    return letters == QLatin1String("NC");
+}
+
+// The text inside each chord annotation's brackets, as written, in text order.
+QStringList annotations(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("\\[(.*?)\\]"));
+    QStringList found;
+    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+    while (it.hasNext())
+        found << it.next().captured(1);
+    return found;
+}
+
+// An annotation's chord text: parentheses ("Am(7)", "C7(sus4)") and surrounding blanks removed.
+QString chordText(const QString& annotation) {
+    QString s = annotation;
+    s.removeIf([](QChar c) { return c == u'(' || c == u')'; });
+    return s.trimmed();
 }
 
 // The first directive "{name:value}" of one of the names whose line has a closing brace, with
@@ -128,9 +180,49 @@ QString directive(const QString& text, std::initializer_list<const char*> names,
         value += QLatin1Char('}');
         for (const char* r : removals)
             value.remove(QLatin1String(r));
-        return value;
+        // "{title: Amazing Grace}": the blank after the colon is layout, not title.
+        return value.trimmed();
     }
     return QString();
+}
+
+// More names than a message can show readably; the rest are counted.
+constexpr qsizetype kMaxNamedChords = 20;
+// A chord's text in a message is cut to this many characters.
+constexpr qsizetype kMaxShownChordChars = 24;
+
+QString namedList(const QStringList& chords) {
+    QStringList shown;
+    for (const QString& chord : chords.mid(0, kMaxNamedChords))
+        shown << (chord.size() > kMaxShownChordChars
+                      ? chord.left(kMaxShownChordChars) + QStringLiteral("\u2026")
+                      : chord);
+    QString list = shown.join(QStringLiteral(", "));
+    if (chords.size() > kMaxNamedChords)
+        list += QStringLiteral(" and %1 more").arg(chords.size() - kMaxNamedChords);
+    return list;
+}
+
+// What follows "The file … was imported" when the import could not keep everything as written,
+// or empty text when it could.
+QString importNote(const ChordProOmissions& omissions) {
+    QString note;
+    if (omissions.title || omissions.composer) {
+        const QString which = omissions.title && omissions.composer
+                                  ? QStringLiteral("its title and subtitle were")
+                              : omissions.title ? QStringLiteral("its title was")
+                                                : QStringLiteral("its subtitle was");
+        note += QStringLiteral(", but %1 longer than %2 characters: only the first %2 were kept")
+                    .arg(which, QString::number(kMaxChordProFieldChars));
+    }
+    if (!omissions.unreadChords.isEmpty())
+        note += QStringLiteral(". These chords could not be read and were left out: ") +
+                namedList(omissions.unreadChords);
+    if (!omissions.chordsWithoutBass.isEmpty())
+        note += QStringLiteral(". These chords were imported in root position, as their bass "
+                               "note is none of the chord's tones: ") +
+                namedList(omissions.chordsWithoutBass);
+    return note;
 }
 
 bool isDroppedControl(char32_t u) {
@@ -146,6 +238,10 @@ QString chordProText(const QByteArray& bytes) {
     if (utf8.hasError())
         text = QString::fromLatin1(bytes);
     text.removeIf([](QChar c) { return isDroppedControl(c.unicode()); });
+    // Song sheets from the old platform end their lines with a carriage return alone, others
+    // with both: every line then ends as on this platform.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
@@ -158,16 +254,9 @@ QString cpGetComposer(const QString& text, bool* cut) {
 }
 
 QStringList cpGetChordStrings(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("\\[(.*?)\\]"));
     QStringList chords;
-    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
-    while (it.hasNext()) {
-        QString s = it.next().captured(0);
-        s.removeIf([](QChar c) { return c == u'[' || c == u']' || c == u'(' || c == u')'; });
-        const QStringList parts = s.split(QLatin1Char('/'));
-        // A slash chord keeps the chord before the slash; "[/G]" names the bass alone.
-        chords.append(nameChord(parts[0]) ? parts[0] : parts.value(1));
-    }
+    for (const QString& annotation : annotations(text))
+        chords << chordText(annotation);
     return chords;
 }
 
@@ -175,31 +264,42 @@ ovChordPtr cpInterpretChord(const QString& s) {
     const std::optional<ChordName> name = nameChord(s);
     if (!name)
         return nullptr;
-    return std::make_shared<ovChord>(name->root, name->type, 0, 4);
+    return std::make_shared<ovChord>(name->root, name->type, name->inversion, 4);
 }
 
-ovProgressionPtr chordProProgression(const QString& text, ChordProCuts* cuts) {
+ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omissions) {
     auto p = std::make_shared<ovProgression>(QStringLiteral("Imported Progression"),
                                              QStringLiteral("Unknown"), 120);
-    ChordProCuts found;
+    ChordProOmissions found;
     const QString title = cpGetTitle(text, &found.title);
     if (!title.isEmpty())
         p->setTitle(title);
     const QString composer = cpGetComposer(text, &found.composer);
-    if (cuts)
-        *cuts = found;
     if (!composer.isEmpty())
         p->setComposer(composer);
-    const QStringList chords = cpGetChordStrings(text);
-    p->myChords.reserve(chords.size());
-    for (const QString& entry : chords)
-        if (const std::optional<ChordName> name = nameChord(entry))
-            p->addChord(ovChord(name->root, name->type, 0, 4), 2);
+    const QStringList written = annotations(text);
+    p->myChords.reserve(written.size());
+    QSet<QString> told;
+    for (const QString& annotation : written) {
+        const QString entry = chordText(annotation);
+        const std::optional<ChordName> name = nameChord(entry);
+        if (name)
+            p->addChord(ovChord(name->root, name->type, name->inversion, 4), 2);
+        QStringList* list = !name               ? (isNoChord(entry) ? nullptr : &found.unreadChords)
+                            : name->bassLeftOut ? &found.chordsWithoutBass
+                                                : nullptr;
+        if (list && !told.contains(entry)) {
+            told.insert(entry);
+            *list << annotation.trimmed();
+        }
+    }
+    if (omissions)
+        *omissions = found;
     return p;
 }
 
-ovProgressionPtr loadChordPro(const QString& text, ChordProCuts* cuts) {
-    ovProgressionPtr p = chordProProgression(text, cuts);
+ovProgressionPtr loadChordPro(const QString& text, ChordProOmissions* omissions) {
+    ovProgressionPtr p = chordProProgression(text, omissions);
     addProgression(p);
     const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
     if (dialogs.showEditor)
@@ -230,19 +330,12 @@ bool importChordProFile(const QString& path) {
                                      QStringLiteral("it holds more chords than a progression can"));
         return false;
     }
-    ChordProCuts cuts;
-    if (!loadChordPro(text, &cuts))
+    ChordProOmissions omissions;
+    if (!loadChordPro(text, &omissions))
         return false;
-    if (cuts.title || cuts.composer) {
-        const QString which = cuts.title && cuts.composer
-                                  ? QStringLiteral("its title and subtitle were")
-                              : cuts.title ? QStringLiteral("its title was")
-                                           : QStringLiteral("its subtitle was");
-        DocumentFiles::reportNote(
-            path, QStringLiteral("imported, but %1 longer than %2 characters: only the first %2 "
-                                 "were kept")
-                      .arg(which, QString::number(kMaxChordProFieldChars)));
-    }
+    const QString note = importNote(omissions);
+    if (!note.isEmpty())
+        DocumentFiles::reportNote(path, QStringLiteral("imported") + note);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "FileTypes.h"
 #include "PlistAccess.h"
 #include "ovProgressionManager.h"
+#include "platform/ProgramVersion.h"
 #include "plst_PropertyList.h"
 
 namespace ovProgressionManager {
@@ -11,7 +12,7 @@ namespace ovProgressionManager {
 QByteArray nativeDocument(const ovProgression& p) {
     plst_PropertyList document;
     document.Add(QStringLiteral("savedProgression"), plst_Node(p.toDict()));
-    document.Add(QStringLiteral("versionMadeFrom"), QStringLiteral(ORVELLA_VERSION));
+    document.Add(QStringLiteral("versionMadeFrom"), platform::programVersion());
     return document.GetXMLString().toUtf8();
 }
 

@@ -3,19 +3,24 @@
 #include "ovProgression.h"
 
 QString ovProgression::toPlainText() const {
-    const QChar cr(u'\r');
-    QString text = myTitle + cr + myComposer;
+    // Line feeds, as every text tool on this platform reads them.
+    const QChar lf(u'\n');
+    QString text = myTitle + lf + myComposer;
     int k = 0;
     for (const ovProgressionChordPtr& chord : myChords) {
         if (!chord)
             continue;
         ++k;
-        text += cr;
-        text += cr;
+        text += lf;
+        text += lf;
+        // The augmented seventh's type name carries a carriage return of its own, which would end
+        // its line a second time.
+        QString type = chord->getType();
+        while (type.endsWith(u'\r'))
+            type.chop(1);
         text += QString::number(k) + QStringLiteral(". ") +
-                ovGlobalToolbox::normalRootName(chord->getRoot()) + QLatin1Char(' ') +
-                chord->getType();
-        text += cr;
+                ovGlobalToolbox::normalRootName(chord->getRoot()) + QLatin1Char(' ') + type;
+        text += lf;
         text += chord->spellNotes();
     }
     return text;

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,10 +105,188 @@ bool writeFailed(const QString& path, const QString& why) {
     return false;
 }
 
+// The save's own temporaries: hidden, and under a prefix of the program's that no user gives a
+// copy of the file, so that the clean-up after a killed save can never take one of theirs.
+const QByteArray kTemporaryPrefix = QByteArrayLiteral(".org.orvella.Orvella.plist.saving-");
+constexpr int kTemporarySuffixLength = 6;
+const char kSuffixLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Far more links than any real layout chains; beyond them the file is written where it stands.
+constexpr int kMaxLinkHops = 40;
+
+QByteArray temporaryName() {
+    QByteArray name = kTemporaryPrefix;
+    for (int i = 0; i < kTemporarySuffixLength; ++i)
+        name += kSuffixLetters[QRandomGenerator::global()->bounded(int(sizeof kSuffixLetters) - 1)];
+    return name;
+}
+
+bool isOurTemporary(const QByteArray& name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporarySuffixLength ||
+        !name.startsWith(kTemporaryPrefix))
+        return false;
+    for (const char c : name.mid(kTemporaryPrefix.size()))
+        if (!std::strchr(kSuffixLetters, c) || c == '\0')
+            return false;
+    return true;
+}
+
+// Where a save writes: the preference file itself, or the file its symbolic links lead to (a
+// dotfiles layout), so that the links stay as the user made them.
+QString saveTarget(const QString& path) {
+    QString target = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+// The folders in which saves of the preference file write their temporaries.
+QStringList saveFolders() {
+    const QString path = prefsFilePath();
+    QStringList folders{QFileInfo(path).absolutePath()};
+    const QString beside = QFileInfo(saveTarget(path)).absolutePath();
+    if (QFileInfo(beside).canonicalFilePath() != QFileInfo(folders[0]).canonicalFilePath())
+        folders << beside;
+    return folders;
+}
+
+struct SaveResult {
+    bool ok = false;
+    QString error;
+};
+
+QString errnoText(int error) {
+    return qt_error_string(error);
+}
+
+// Descriptors closed however a save ends.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int fd) : fd(fd) {}
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+SaveResult failure(const QString& error) {
+    return {false, error};
+}
+
+QString writeAll(int fd, const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A full disk often comes without an error text of its own.
+            const QString why = n < 0 ? errnoText(errno) : QStringLiteral("no room");
+            return QStringLiteral("only %1 of %2 bytes could be written: %3")
+                .arg(done)
+                .arg(bytes.size())
+                .arg(why);
+        }
+        done += n;
+    }
+    return {};
+}
+
+// Fills the open file with bytes, in the old file's permissions, and waits until they are on
+// the device.
+QString fill(int fd, const QByteArray& bytes, const std::optional<mode_t>& mode) {
+    QString error = writeAll(fd, bytes);
+    if (error.isEmpty() && mode && ::fchmod(fd, *mode) != 0)
+        error = errnoText(errno);
+    if (error.isEmpty() && ::fsync(fd) != 0)
+        error = errnoText(errno);
+    return error;
+}
+
+// Gives the whole temporary the file's name and waits until the rename is on the device too.
+SaveResult replace(int folder, const QByteArray& temporary, const QByteArray& fileName) {
+    if (::renameat(folder, temporary.constData(), folder, fileName.constData()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder, temporary.constData(), 0);
+        return failure(errnoText(error));
+    }
+    ::fsync(folder);
+    return {true, {}};
+}
+
+// Where the file system has unnamed files: nothing shows in the folder until the file is whole,
+// so a kill while writing leaves nothing at all. Empty when there are none to make here.
+std::optional<SaveResult> saveThroughUnnamedFile(int folder, const QByteArray& fileName,
+                                                 const QByteArray& bytes,
+                                                 const std::optional<mode_t>& mode) {
+    Fd file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file.fd < 0)
+        return std::nullopt;
+    if (const QString error = fill(file.fd, bytes, mode); !error.isEmpty())
+        return failure(error);
+    // A name can only be given to a new entry; the rename then puts it in the file's place.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray temporary = temporaryName();
+        if (::linkat(AT_FDCWD, self.constData(), folder, temporary.constData(),
+                     AT_SYMLINK_FOLLOW) == 0)
+            return replace(folder, temporary, fileName);
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+SaveResult saveThroughNamedTemporary(int folder, const QByteArray& fileName,
+                                     const QByteArray& bytes, const std::optional<mode_t>& mode) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray temporary = temporaryName();
+        Fd file(::openat(folder, temporary.constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (file.fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return failure(errnoText(errno));
+        }
+        if (const QString error = fill(file.fd, bytes, mode); !error.isEmpty()) {
+            ::unlinkat(folder, temporary.constData(), 0);
+            return failure(error);
+        }
+        return replace(folder, temporary, fileName);
+    }
+    return failure(QStringLiteral("no temporary file could be made"));
+}
+
+// Replaces the file at target with bytes so that a crash, a kill or a full disk at any moment
+// leaves the old file or the new one whole, never a part.
+SaveResult saveAtomically(const QString& target, const QByteArray& bytes) {
+    const QFileInfo info(target);
+    // The test the atomic save has always made of a file that is there.
+    if (info.exists() && !info.isWritable())
+        return failure(QStringLiteral("the file cannot be written"));
+    Fd folder(::open(QFile::encodeName(info.absolutePath()).constData(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd < 0)
+        return failure(errnoText(errno));
+    const QByteArray fileName = QFile::encodeName(info.fileName());
+    std::optional<mode_t> mode;
+    struct stat old;
+    if (::fstatat(folder.fd, fileName.constData(), &old, 0) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+    if (std::optional<SaveResult> saved = saveThroughUnnamedFile(folder.fd, fileName, bytes, mode))
+        return *saved;
+    return saveThroughNamedTemporary(folder.fd, fileName, bytes, mode);
+}
+
 // Said while the user can still act on it, rather than at quit when the window has gone: a
 // file that can be read but not replaced keeps this session's changes in memory only.
 void tellIfUnwritable(const QString& path) {
-    const QFileInfo info(path);
+    const QFileInfo info(saveTarget(path));
     QString why;
     // The same test the atomic save makes of a file that is there.
     if (info.exists() && !info.isWritable()) {
@@ -129,48 +309,43 @@ void tellIfUnwritable(const QString& path) {
             .arg(QDir::toNativeSeparators(path), why));
 }
 
-// QSaveFile's temporary for the file: its name, a period and six random ASCII letters.
-bool isSaveTemporaryOf(const QByteArray& name, const QByteArray& fileName) {
-    if (name.size() != fileName.size() + 7 || !name.startsWith(fileName) ||
-        name[fileName.size()] != '.')
-        return false;
-    for (const char c : name.mid(fileName.size() + 1))
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
-    return true;
-}
-
 } // namespace
 
 QStringList removeInterruptedSaves() {
-    const QFileInfo file(prefsFilePath());
-    const QByteArray fileName = QFile::encodeName(file.fileName());
-    DIR* folder = ::opendir(QFile::encodeName(file.absolutePath()).constData());
-    if (!folder)
-        return {};
-    QByteArrayList candidates;
-    while (const dirent* entry = ::readdir(folder))
-        if (isSaveTemporaryOf(QByteArray(entry->d_name), fileName))
-            candidates << QByteArray(entry->d_name);
     QStringList removed;
-    const int fd = ::dirfd(folder);
-    for (const QByteArray& name : candidates) {
-        // Looked at where it stands: a link of that name is not ours to follow or remove.
-        struct stat st;
-        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    QStringList where;
+    for (const QString& path : saveFolders()) {
+        DIR* folder = ::opendir(QFile::encodeName(path).constData());
+        if (!folder)
             continue;
-        if (::unlinkat(fd, name.constData(), 0) == 0)
-            removed << QFile::decodeName(name);
-        else
-            platform::warningLog(QStringLiteral("could not remove %1, left by an interrupted save "
-                                                "of the preferences: %2")
-                                     .arg(QFile::decodeName(name), qt_error_string(errno)));
+        QByteArrayList candidates;
+        while (const dirent* entry = ::readdir(folder))
+            if (isOurTemporary(QByteArray(entry->d_name)))
+                candidates << QByteArray(entry->d_name);
+        const int fd = ::dirfd(folder);
+        for (const QByteArray& name : candidates) {
+            // Looked at where it stands: a link of that name is not ours to follow or remove.
+            struct stat st;
+            if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(st.st_mode))
+                continue;
+            if (::unlinkat(fd, name.constData(), 0) == 0) {
+                removed << QFile::decodeName(name);
+                if (!where.contains(path))
+                    where << path;
+            } else {
+                platform::warningLog(QStringLiteral("could not remove %1, left by an interrupted "
+                                                    "save of the preferences: %2")
+                                         .arg(QFile::decodeName(name), qt_error_string(errno)));
+            }
+        }
+        ::closedir(folder);
     }
-    ::closedir(folder);
     if (!removed.isEmpty())
-        platform::warningLog(QStringLiteral("removed what interrupted saves of the preferences "
-                                            "left in %1: %2")
-                                 .arg(file.absolutePath(), removed.join(QStringLiteral(", "))));
+        platform::warningLog(
+            QStringLiteral("removed what interrupted saves of the preferences "
+                           "left in %1: %2")
+                .arg(where.join(QStringLiteral(", ")), removed.join(QStringLiteral(", "))));
     return removed;
 }
 
@@ -251,24 +426,9 @@ bool writePrefs() {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return writeFailed(path, QStringLiteral("the folder %1 cannot be made").arg(folder));
-    // QSaveFile writes a temporary file and renames it over the old one only when every byte
-    // is on disk, so a crash or a full disk leaves the previous file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeFailed(path, file.errorString());
-    const QByteArray bytes = s.document->GetXMLUtf8();
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        // A full disk often comes without an error text of its own.
-        const QString why = QStringLiteral("only %1 of %2 bytes could be written: %3")
-                                .arg(written < 0 ? 0 : written)
-                                .arg(bytes.size())
-                                .arg(file.errorString());
-        file.cancelWriting();
-        return writeFailed(path, why);
-    }
-    if (!file.commit())
-        return writeFailed(path, file.errorString());
+    const SaveResult saved = saveAtomically(saveTarget(path), s.document->GetXMLUtf8());
+    if (!saved.ok)
+        return writeFailed(path, saved.error);
     s.writeFailureShown = false;
     return true;
 }

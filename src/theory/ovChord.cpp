@@ -295,7 +295,7 @@ QString ovChord::getAka() const {
     return QString();
 }
 
-QString ovChord::toMusicXML(int duration) const {
+QString ovChord::toMusicXML(int duration, const QString& noteType) const {
     QString xml;
     bool first = true;
     for (const ovNotePtr& tone : myNotes) {
@@ -310,7 +310,10 @@ QString ovChord::toMusicXML(int duration) const {
             xml += QStringLiteral("<alter>%1</alter>").arg(*alter);
         xml += QStringLiteral("<octave>%1</octave></pitch>")
                    .arg(writtenOctave(tone->getKey() - alter.value_or(0)));
-        xml += QStringLiteral("<duration>%1</duration></note>").arg(duration);
+        xml += QStringLiteral("<duration>%1</duration>").arg(duration);
+        if (!noteType.isEmpty())
+            xml += QStringLiteral("<type>") + noteType + QStringLiteral("</type>");
+        xml += QStringLiteral("</note>");
     }
     return xml;
 }

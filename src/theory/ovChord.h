@@ -62,8 +62,10 @@ public:
     QString getAka() const;
 
     // The MusicXML 1.1 note elements of the chord, one per tone, each tone after the first
-    // marked <chord/>; empty without tones.
-    QString toMusicXML(int duration) const;
+    // marked <chord/>; empty without tones. A noteType ("whole", "half", ...) is written as each
+    // note's type element after its duration: notation programs place a note by its type, and
+    // which type a duration is depends on the score's divisions, which only the score knows.
+    QString toMusicXML(int duration, const QString& noteType = QString()) const;
 
     // Draws the chord's name and keyboard picture through the installed ovChordDrawing painter.
     void draw(QPainter& g, int x, int y, int w) const;

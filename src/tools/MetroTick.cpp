@@ -22,8 +22,9 @@ void MetroTick::Run(double bpm) {
     stopped.store(false, std::memory_order_release);
     // The click's sound and its way out are made here, on the caller's thread, before the first
     // beat is due.
-    Catalogue::click();
+    const std::shared_ptr<Catalogue::Sound> click = Catalogue::click();
     mySchedule = myFixedSchedule ? myFixedSchedule : Catalogue::percussionSchedule();
+    mySchedule->prepareSound(Synthesizer::PercussionChannel, click->note(), click->velocity());
     myThread = std::thread([this, bpm, schedule = mySchedule] { loop(bpm, schedule); });
 }
 

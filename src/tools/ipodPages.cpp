@@ -48,7 +48,7 @@ QString anchorName(const QString& type) {
 QString aboutPage(int major, int minor, int bug, const QDateTime& installedAt,
                   const QLocale& locale, bool spellSimple) {
     QString page = QStringLiteral(
-        "<title> About Orvella</title>Orvella is a Mac OS X music application that deals with "
+        "<title> About Orvella</title>Orvella is a Linux music application that deals with "
         "chords. This folder has been created by Orvella's 'Orvella for iPod' feature. It "
         "includes a reference to chords, along with the progressions made by the user.");
     page += QStringLiteral("<br><br> Version:<br>%1.%2.%3").arg(major).arg(minor).arg(bug);

@@ -35,6 +35,10 @@ Version version() {
     return {ORVELLA_VERSION_MAJOR, ORVELLA_VERSION_MINOR, ORVELLA_VERSION_BUG, 0};
 }
 
+QString versionText(const Version& v) {
+    return QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.bug);
+}
+
 namespace {
 QString localised(const char* name, const QString& english) {
     if (registry().text) {

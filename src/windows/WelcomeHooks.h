@@ -36,6 +36,8 @@ void installExamples();
 void openUrl(const QUrl& address);
 void quitApplication();
 Version version();
+// "major.minor.bug", the program's version as every window and file names it.
+QString versionText(const Version& v);
 
 // The first-run window's texts, through the text hook, with their English defaults.
 QString lNext();

@@ -84,11 +84,7 @@ about2* about2::existing() {
 }
 
 QString about2::versionLine(const WelcomeHooks::Version& v) {
-    return QStringLiteral("Version %1.%2.%3 (%4)")
-        .arg(v.major)
-        .arg(v.minor)
-        .arg(v.bug)
-        .arg(v.nonRelease);
+    return QStringLiteral("Version %1 (%2)").arg(WelcomeHooks::versionText(v)).arg(v.nonRelease);
 }
 
 QUrl about2::productPage() {

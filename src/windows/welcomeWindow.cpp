@@ -112,9 +112,11 @@ welcomeWindow::welcomeWindow()
         page = new QWidget;
         pswitch->addWidget(page);
     }
-    StaticText1 =
-        place(text(QStringLiteral("StaticText1"), QStringLiteral("Welcome to Orvella 4!"), 0, true),
-              96, 20, 319, 20, 0);
+    StaticText1 = place(text(QStringLiteral("StaticText1"),
+                             QStringLiteral("Welcome to Orvella %1!")
+                                 .arg(WelcomeHooks::versionText(WelcomeHooks::version())),
+                             0, true),
+                        96, 20, 319, 20, 0);
     StaticText2 = place(text(QStringLiteral("StaticText2"), WelcomeHooks::lButFirst(), 11), 96, 44,
                         319, 20, 0);
 

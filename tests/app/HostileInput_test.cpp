@@ -8,8 +8,8 @@
 #include "VirtualDisplay.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
-#include "support/LinkPlanter.h"
 #include "plst_PropertyList.h"
+#include "support/LinkPlanter.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -18,9 +18,12 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -402,59 +405,233 @@ TEST_F(HostileInner, AnEndlessUpdateAnswerCostsTheProgramNoMoreThanItsBodyCap) {
     EXPECT_TRUE(server.clientLeft());
     EXPECT_LT(server.bytesSent(), 32 << 20);
     // The 1 MiB body cap and a little: Qt's read-ahead, the body's own growth, the event loop.
-    EXPECT_LT(growth, (6 << 20) + EndlessHttpServer::kAllocatorSlack) << "peak memory grew by " << growth / 1024 << " KiB";
+    EXPECT_LT(growth, (6 << 20) + EndlessHttpServer::kAllocatorSlack)
+        << "peak memory grew by " << growth / 1024 << " KiB";
     std::printf("[          ] against an endless update answer the peak memory grew by %lld KiB\n",
                 static_cast<long long>(growth / 1024));
     EXPECT_TRUE(answers());
     quit();
 }
 
-// What interrupted saves leave beside the preference file, among the user's files and names
-// like theirs; the program removes the temporaries alone, and only when no other copy runs.
-QStringList plantSaveLeftovers(const ProgramFolders& in, const QString& outside) {
+// What interrupted saves leave where the preference file lives, among the user's own copies of
+// it under every name they might choose; the program removes its own temporaries alone, and only
+// when no other copy runs.
+struct SaveLeftovers {
+    QStringList temporaries;
+    QStringList usersCopies;
+};
+
+SaveLeftovers plantSaveLeftovers(const QString& folder, const QString& prefsFile,
+                                 const QString& outside) {
     const QString prefs = QStringLiteral("org.orvella.Orvella.plist");
-    QDir config(in.configDir());
-    for (const QString& name : {prefs + ".AbCdEf", prefs + ".xYzzyQ", prefs + ".AbCd3f",
-                                prefs + ".AbCdEfG", QStringLiteral("my notes.txt")})
-        writeBytes(config.filePath(name), QByteArray(4 << 20, 'x'));
-    QFile::link(outside, config.filePath(prefs + ".LinkEd"));
-    return {prefs + ".AbCdEf", prefs + ".xYzzyQ"};
+    const QString ours = QStringLiteral(".org.orvella.Orvella.plist.saving-");
+    SaveLeftovers planted;
+    planted.temporaries = {ours + "AbCdEf", ours + "xYzz9Q"};
+    planted.usersCopies = {prefs + ".backup", prefs + ".Backup", prefs + ".before",
+                           prefs + ".oldest", prefs + ".AbCdEf", QStringLiteral("my notes.txt")};
+    QDir dir(folder);
+    for (const QString& name : planted.temporaries)
+        writeBytes(dir.filePath(name), QByteArray(4 << 20, 'x'));
+    for (const QString& name : planted.usersCopies)
+        writeBytes(dir.filePath(name), name.toUtf8());
+    // The user's hard link to the file, and a link under the save's own prefix.
+    ::link(qPrintable(prefsFile), qPrintable(dir.filePath(prefs + ".xYzzyQ")));
+    QFile::link(outside, dir.filePath(ours + "LinkEd"));
+    return planted;
 }
 
-QStringList configEntries(const ProgramFolders& in) {
-    return QDir(in.configDir())
-        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+QStringList entriesOf(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                               QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
 }
 
-TEST_F(HostileInner, InterruptedSavesLeaveNothingOnceNoOtherCopyRuns) {
-    ProgramFolders own;
-    own.writePrefs(prefsPastFirstRun());
-    const QString outside = own.filePath("the user's file");
-    ASSERT_TRUE(writeBytes(outside, "kept"));
-    start(own, {});
-    const QStringList temporaries = plantSaveLeftovers(own, outside);
-    const QStringList planted = configEntries(own);
-    // A second launch hands over to the running copy, which may be saving right now.
-    {
-        ProgramRun second(own, {}, true);
-        EXPECT_TRUE(second.finishedWith(0));
+TEST_F(HostileInner, InterruptedSavesLeaveNothingOnceNoOtherCopyRunsAndTheUsersCopiesStay) {
+    const struct {
+        const char* layout;
+        bool throughLink;
+    } layouts[] = {{"the file in the config folder", false},
+                   {"the file a link into the user's dotfiles", true}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.layout);
+        ProgramFolders own;
+        const QString dotfiles = own.filePath("dotfiles");
+        ASSERT_TRUE(QDir().mkpath(dotfiles));
+        const QString file = l.throughLink ? dotfiles + "/orvella.plist" : own.prefsFile();
+        ASSERT_TRUE(writeBytes(file, prefsPastFirstRun()));
+        if (l.throughLink) {
+            ASSERT_TRUE(QFile::link(file, own.prefsFile()));
+        }
+        const QString outside = own.filePath("the user's file");
+        ASSERT_TRUE(writeBytes(outside, "kept"));
+        start(own, {});
+        const QString where = QFileInfo(file).absolutePath();
+        const SaveLeftovers planted = plantSaveLeftovers(where, file, outside);
+        const QStringList before = entriesOf(where);
+        // A second launch hands over to the running copy, which may be saving right now.
+        {
+            ProgramRun second(own, {}, true);
+            EXPECT_TRUE(second.finishedWith(0));
+        }
+        EXPECT_EQ(entriesOf(where), before);
+        EXPECT_TRUE(answers());
+        quit();
+
+        start(own, {});
+        QStringList left = before;
+        for (const QString& t : planted.temporaries)
+            left.removeOne(t);
+        EXPECT_EQ(entriesOf(where), left);
+        for (const QString& name : planted.usersCopies) {
+            QFile copy(QDir(where).filePath(name));
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_EQ(copy.readAll(), name.toUtf8());
+        }
+        EXPECT_TRUE(QFileInfo(file).isFile());
+        EXPECT_EQ(QFileInfo(own.prefsFile()).isSymLink(), l.throughLink);
+        EXPECT_TRUE(QFileInfo(where + "/.org.orvella.Orvella.plist.saving-LinkEd").isSymLink());
+        QFile kept(outside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "kept");
+        EXPECT_TRUE(answers());
+        quit();
+        EXPECT_EQ(QFileInfo(own.prefsFile()).isSymLink(), l.throughLink);
     }
-    EXPECT_EQ(configEntries(own), planted);
-    EXPECT_TRUE(answers());
-    quit();
+}
 
-    start(own, {});
-    QStringList left = planted;
-    for (const QString& t : temporaries)
-        left.removeOne(t);
-    EXPECT_EQ(configEntries(own), left);
-    EXPECT_TRUE(QFileInfo(own.prefsFile()).isFile());
-    EXPECT_TRUE(QFileInfo(own.configDir() + "/org.orvella.Orvella.plist.LinkEd").isSymLink());
-    QFile kept(outside);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "kept");
-    EXPECT_TRUE(answers());
-    quit();
+QString lockFileOf(const ProgramFolders& in) {
+    return QDir(in.runtimeDir()).filePath(QStringLiteral("org.orvella.Orvella.lock"));
+}
+
+// Whatever stands at the single-instance lock's place, the program starts, sets anything but a
+// file aside with a line in the debug log, and later launches hand their documents to it.
+TEST_F(HostileInner, ABadSingleInstanceLockNeitherBlocksNorHangsTheStart) {
+    const struct {
+        const char* what;
+        std::function<bool(const QString& lock, const QString& users)> make;
+        bool setAside;
+    } cases[] = {
+        {"an empty file", [](const QString& p, const QString&) { return writeBytes(p, ""); },
+         false},
+        {"a file of garbage",
+         [](const QString& p, const QString&) { return writeBytes(p, "\x01\xff garbage\n-1\n"); },
+         false},
+        {"a folder", [](const QString& p, const QString&) { return QDir().mkdir(p); }, true},
+        {"a link to the user's file",
+         [](const QString& p, const QString& users) { return QFile::link(users, p); }, true},
+        {"a link to nowhere",
+         [](const QString& p, const QString& users) { return QFile::link(users + ".gone", p); },
+         true},
+        {"a named pipe",
+         [](const QString& p, const QString&) { return ::mkfifo(qPrintable(p), 0600) == 0; }, true},
+    };
+    qputenv("QT_LOGGING_RULES", "orvella.debug=true");
+    QFile example(
+        QStringLiteral(ORVELLA_SOURCE_DIR "/resources/examples/Jazz ii-V-I in Bb.ovprog"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolders own;
+        own.writePrefs(prefsPastFirstRun());
+        const QString users = own.filePath("letter.txt");
+        ASSERT_TRUE(writeBytes(users, "dear"));
+        ASSERT_TRUE(c.make(lockFileOf(own), users));
+        ASSERT_NO_FATAL_FAILURE(start(own, {}));
+        if (c.setAside) {
+            EXPECT_TRUE(told({"single-instance lock", "was set aside"})) << errors().toStdString();
+        }
+        EXPECT_EQ(QDir(own.runtimeDir())
+                      .entryList({"org.orvella.Orvella.lock.bad-*"},
+                                 QDir::AllEntries | QDir::System | QDir::Hidden)
+                      .size(),
+                  c.setAside ? 1 : 0);
+        EXPECT_TRUE(answers());
+        ASSERT_TRUE(example.copy(own.filePath("jazz.ovprog")));
+        {
+            ProgramRun second(own, {own.filePath("jazz.ovprog")}, true);
+            EXPECT_TRUE(second.finishedWith(0)) << "the second launch did not hand over";
+        }
+        EXPECT_TRUE(waitFor([&] { return own.prefsText().contains("Jazz ii-V-I in Bb"); }));
+        quit();
+        QFile letter(users);
+        ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
+        EXPECT_EQ(letter.readAll(), "dear");
+        EXPECT_FALSE(QFileInfo::exists(users + ".gone"));
+    }
+    qunsetenv("QT_LOGGING_RULES");
+}
+
+// True while some process holds the lock on the file (false when there is none yet).
+bool lockHeld(const QString& path) {
+    const int fd = ::open(qPrintable(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// A launch while the first copy is held before its first window (stopped the moment it holds
+// the lock, far longer than a hand-over may take) waits for it: its document opens in the first
+// copy once that goes on, or in the launch itself when the first copy dies before it listens.
+TEST_F(HostileInner, ALaunchDuringASlowStartHandsItsDocumentOverWhenTheFirstCopyGoesOn) {
+    enum class Then { Continues, Dies };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {{"the first copy goes on", Then::Continues},
+                 {"the first copy dies before it listens", Then::Dies}};
+    QFile example(
+        QStringLiteral(ORVELLA_SOURCE_DIR "/resources/examples/Jazz ii-V-I in Bb.ovprog"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolders own;
+        own.writePrefs(prefsPastFirstRun());
+        ASSERT_TRUE(example.copy(own.filePath("jazz.ovprog")));
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        // Stopped the moment it holds the lock, long before it can listen; should the stop come
+        // late all the same, the round is made again.
+        bool heldBeforeListening = false;
+        for (int round = 0; round < 5 && !heldBeforeListening; ++round) {
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished(5000);
+            }
+            program.setProcessEnvironment(own.environment(true));
+            program.start(programPath(), {});
+            ASSERT_TRUE(program.waitForStarted(10000));
+            while (!lockHeld(lockFileOf(own)) && program.state() == QProcess::Running)
+                ::usleep(200);
+            ::kill(pid_t(program.processId()), SIGSTOP);
+            heldBeforeListening = !QFileInfo::exists(own.socketFile()) &&
+                                  !bus->isServiceRegistered(ovScripting::serviceName).value();
+        }
+        ASSERT_TRUE(heldBeforeListening)
+            << "the first copy could not be stopped before it listened";
+
+        ProgramRun second(own, {own.filePath("jazz.ovprog")}, true);
+        ASSERT_TRUE(second.started());
+        EXPECT_FALSE(waitFor([&] { return !second.running(); }, 7000))
+            << "the second launch gave up while the first copy was starting";
+        if (c.then == Then::Continues) {
+            ::kill(pid_t(program.processId()), SIGCONT);
+            EXPECT_TRUE(second.finishedWith(0));
+            EXPECT_TRUE(waitFor([&] { return own.prefsText().contains("Jazz ii-V-I in Bb"); }));
+            EXPECT_TRUE(answers());
+            quit();
+        } else {
+            program.kill();
+            program.waitForFinished(5000);
+            EXPECT_TRUE(waitFor([&] { return own.prefsText().contains("Jazz ii-V-I in Bb"); }));
+            EXPECT_TRUE(second.running()) << "the second launch runs in the first one's place";
+            EXPECT_TRUE(waitFor(
+                [&] { return bus->isServiceRegistered(ovScripting::serviceName).value(); }));
+            EXPECT_TRUE(answers());
+            second.signal(SIGTERM);
+            EXPECT_TRUE(second.finishedWith(0));
+        }
+        EXPECT_EQ(own.prefsText().count("<string>Jazz ii-V-I in Bb</string>"), 1);
+    }
 }
 
 TEST_F(HostileInner, OversizedChordProTextsAreCutOrRefusedAndTheProgramKeepsAnswering) {

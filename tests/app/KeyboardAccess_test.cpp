@@ -40,8 +40,11 @@ TEST_F(KeyboardAccess, AltWithAMenuLetterOpensThatMenuAndLeavesTheChordAlone) {
     const struct {
         Qt::Key key;
         const char* menu;
-    } rows[] = {
-        {Qt::Key_F, "&File"}, {Qt::Key_E, "&Edit"}, {Qt::Key_W, "&Window"}, {Qt::Key_F, "&File"}};
+    } rows[] = {{Qt::Key_F, "&File"},
+                {Qt::Key_E, "&Edit"},
+                {Qt::Key_T, "&Tools"},
+                {Qt::Key_W, "&Window"},
+                {Qt::Key_F, "&File"}};
     const QString chord = browser->activeChord->spellNotes();
     for (const auto& r : rows) {
         // As the window system delivers it, and as a widget receives it.
@@ -66,8 +69,8 @@ TEST_F(KeyboardAccess, AltWithTheArrowsStillInvertsTheChordAndOtherLettersOpenNo
     EXPECT_NE(browser->activeChord->spellNotes(), before);
     QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(browser->activeChord->spellNotes(), before);
-    // "Tools" has no underlined letter.
-    QTest::keyClick(browser, Qt::Key_T, Qt::AltModifier);
+    // No menu underlines Y.
+    QTest::keyClick(browser, Qt::Key_Y, Qt::AltModifier);
     QTest::qWait(50);
     EXPECT_TRUE(openMenu().empty());
 }

@@ -4,6 +4,7 @@
 #include "WindowMenuItem.h"
 #include <QAction>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenu>
 #include <QTest>
 
@@ -60,7 +61,7 @@ const Entry expectedBar[] = {
     {"EditMenu", "Edit1", "-", "", true},
     {"EditMenu", "prefer", "Preferences" + dots, "Ctrl+,", true},
     {"EditMenu", "Edit", "-", "", true},
-    {"", "ToolsMenu", "Tools", "", false},
+    {"", "ToolsMenu", "&Tools", "", false},
     {"ToolsMenu", "ToolsProgressions", "Progressions", "", true},
     {"ToolsMenu", "ToolsReverseLookup", "Reverse Lookup", "", true},
     {"ToolsMenu", "UntitledMenu1", "-", "", true},
@@ -106,6 +107,18 @@ TEST_F(MenuBarTest, TreeHasEveryMenuItemCaptionShortcutAndFlagInOrder) {
         EXPECT_EQ(item->Text(), e.text);
         EXPECT_EQ(item->KeyShortcut(), QKeySequence(QLatin1String(e.shortcut)));
         EXPECT_EQ(item->AutoEnable(), e.autoEnable);
+    }
+}
+
+TEST_F(MenuBarTest, EveryMenuTitleHasALetterOfItsOwnForAlt) {
+    QMap<QKeySequence, QString> taken;
+    for (int i = 0; i < bar->Count(); ++i) {
+        const MenuItem* menu = bar->Item(i);
+        const QKeySequence letter = QKeySequence::mnemonic(menu->Text());
+        EXPECT_FALSE(letter.isEmpty()) << menu->Name().toStdString();
+        EXPECT_FALSE(taken.contains(letter))
+            << menu->Name().toStdString() << " and " << taken.value(letter).toStdString();
+        taken.insert(letter, menu->Name());
     }
 }
 

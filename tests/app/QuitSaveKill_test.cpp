@@ -42,11 +42,13 @@ QByteArray fileBytes(const QString& path) {
     return QString::fromUtf8(f.readAll()).replace(date, QStringLiteral("<date/>")).toUtf8();
 }
 
-// The temporaries the atomic save makes beside the file: its name, a period and six letters.
+// Whatever a save left beside the file, under any name.
 QStringList saveTemporaries(const ProgramFolders& folders) {
-    static const QRegularExpression name(
-        QStringLiteral("^org\\.orvella\\.Orvella\\.plist\\.[A-Za-z]{6}$"));
-    return QDir(folders.configDir()).entryList(QDir::Files | QDir::Hidden).filter(name);
+    QStringList left =
+        QDir(folders.configDir())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.removeOne(QStringLiteral("org.orvella.Orvella.plist"));
+    return left;
 }
 
 TEST(QuitSaveKill, TheFileIsAlwaysTheOldOrTheNewContents) {

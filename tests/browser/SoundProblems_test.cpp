@@ -1,6 +1,7 @@
 // A synthesizer that cannot sound is told on screen, once, with what to install or check.
 #include "FrameworkServices.h"
 #include "SoundProblems.h"
+#include "SoundFontFinder.h"
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST_F(SoundProblemsTest, AMissingSoundFontIsToldOnceOnTheGuiThread) {
 }
 
 TEST_F(SoundProblemsTest, ASynthesizerThatLoadedSaysNothing) {
-    const QStringList fonts = Synthesizer::findSoundFonts(Synthesizer::soundFontFolders());
+    const QStringList fonts = SoundFontFinder::find(SoundFontFinder::folders());
     if (fonts.isEmpty())
         GTEST_SKIP() << "no General MIDI SoundFont installed (Debian package fluid-soundfont-gm)";
     Synthesizer::Options options;

@@ -99,6 +99,29 @@ TEST(KeyboardCanvas, MouseEventsComeInPressDragReleaseOrder) {
     EXPECT_EQ(k.kc.downKey, 0);
 }
 
+TEST(KeyboardCanvas, SignatureListsTheMarkedKeysOfTheFirstOctave) {
+    const struct {
+        const char* states; // key 1 to 12, '1' marked, '0' not, '2' another state
+        const char* signature;
+    } rows[] = {
+        {"000000000000", ""},         {"100000000000", "1"},
+        {"000000000001", "12"},       {"100100010000", "1|4|8"},
+        {"000000000111", "10|11|12"}, {"111111111111", "1|2|3|4|5|6|7|8|9|10|11|12"},
+        {"210000000002", "2"},
+    };
+    ovKeyboardCanvas kc;
+    for (const auto& r : rows) {
+        for (int k = 1; k <= 12; ++k)
+            kc.sequenceStates[k] =
+                r.states[k - 1] == '0' ? QString() : QString(QLatin1Char(r.states[k - 1]));
+        // A key beyond the first octave is no part of it.
+        kc.sequenceStates[13] = QStringLiteral("1");
+        EXPECT_EQ(kc.generateSignature(), QLatin1String(r.signature)) << r.states;
+    }
+    kc.sequenceStates[5] = QStringLiteral("11");
+    EXPECT_EQ(kc.generateSignature(), QStringLiteral("2")) << "a state of two characters";
+}
+
 TEST(KeyboardCanvas, LitKeysSignatureAndCount) {
     ovKeyboardCanvas kc;
     kc.ShowNotes(notes({{1, true}, {5, false}, {8, true}}), true);

@@ -141,6 +141,38 @@ TEST_F(ChordTableEditing, DeletingRemovesTheSelectedBlockAndSaves) {
     EXPECT_EQ(stored().value(0), "A|by A|120|once|3 Minor 1");
 }
 
+TEST_F(ChordTableEditing, DeleteAndBackspaceRemoveASelectedRowButNotTextBeingTyped) {
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(key)));
+        ovProgressionManager::Progressions.clear();
+        progressionsWindow* w = editorWith({progression("A", {"1:Major:2:la", "3:Minor", "5:7"})});
+        select(w, 0);
+        w->proglist()->setListIndex(1);
+        w->proglist()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(stored().value(0), "A|by A|120|once|1 Major 2 la, 5 7 1");
+
+        // In a cell being edited, and in a header field, the key edits the text.
+        w->proglist()->setListIndex(0);
+        w->proglist()->setFocus();
+        w->proglist_CellClick(0, 3, false);
+        auto* cell = w->proglist()->findChild<QLineEdit*>();
+        ASSERT_TRUE(w->proglist()->isEditing() && cell);
+        cell->setCursorPosition(1);
+        QTest::keyClick(cell, key);
+        w->titleEdit()->setFocus();
+        w->titleEdit()->setCursorPosition(0);
+        QTest::keyClick(w->titleEdit(), key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->proglist()->ListCount(), 2);
+        EXPECT_EQ(w->proglist()->Cell(0, 3), key == Qt::Key_Delete ? "l" : "a");
+        EXPECT_EQ(w->titleEdit()->text(), key == Qt::Key_Delete ? "" : "A");
+
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(ChordTableEditing, ADraggedRowMovesTheChordAndTheTableAlike) {
     progressionsWindow* w = editorWith({progression("A", {"1:Major", "3:Minor", "5:7"})});
     select(w, 0);

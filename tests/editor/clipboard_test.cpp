@@ -223,7 +223,7 @@ TEST_F(ChordClipboard, WithTheEditorInFrontTheExportItemsWorkOnTheSelectedProgre
     QStringList proposed;
     const QString out = dir.path() + QStringLiteral("/blues.txt");
     ovFileDialogs::Handlers dialogs;
-    dialogs.saveFile = [&](const QString& name, const QString&) {
+    dialogs.saveFile = [&](const QString&, const QString& name, const QString&) {
         proposed << name;
         return out;
     };

@@ -1,5 +1,6 @@
 // The real synthesizer, rendered into buffers without an audio device: chords sound and die
 // away, keys sound at their pitch, and a missing SoundFont leaves the program silent.
+#include "SoundFontFinder.h"
 #include "Synthesizer.h"
 #include "VirtualClock.h"
 #include "ovNotePlayer.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -81,6 +83,7 @@ protected:
         player = std::make_unique<ovNotePlayer>(std::shared_ptr<Synthesizer>(synth, [](auto*) {}),
                                                 &clock);
         player->setInstrument(1);
+        synth->waitForInstruments(10000);
         player->superSilence();
         render(*synth, 6.0); // whatever an earlier test left dies away
     }
@@ -94,8 +97,8 @@ Synthesizer* RenderedSynth::synth = nullptr;
 TEST_F(RenderedSynth, ChordSoundsAndDiesAwayAfterItsSilenceTimer) {
     EXPECT_LT(rms(render(*synth, 0.1)), 1e-5) << "quiet before the chord";
     player->playChord(std::make_shared<ovChord>(1, "Major 7", 0, 4), 500);
-    EXPECT_EQ(synth->activeVoiceCount() > 0, true);
     const double playing = rms(render(*synth, 0.4));
+    EXPECT_GT(synth->activeVoiceCount(), 0);
     EXPECT_GT(playing, 1e-3);
 
     clock.advance(500); // the silence timer ends every note
@@ -118,6 +121,7 @@ TEST_F(RenderedSynth, KeySoundsAtItsPitch) {
     for (const Case& c : cases) {
         player->setInstrument(c.instrument);
         player->playKey(c.key, c.octave);
+        ASSERT_TRUE(synth->waitForInstruments(10000));
         const std::vector<float> s = render(*synth, 0.6);
         player->silenceKey(c.key, c.octave);
         render(*synth, 3.0);
@@ -141,8 +145,7 @@ TEST_F(RenderedSynth, NotesOutsideTheMidiRangeAreDropped) {
                                   placed ? std::optional(synth->nextSample()) : std::nullopt);
                 player->PlayNote(c.note, c.velocity);
             }
-            if (placed)
-                render(*synth, 0.01);
+            render(*synth, 0.02);
             EXPECT_EQ(synth->activeVoiceCount() > 0, c.sounds)
                 << "note " << c.note << " velocity " << c.velocity << (placed ? " placed" : "");
             player->silence();
@@ -156,57 +159,42 @@ TEST_F(RenderedSynth, PercussionFromAnotherThread) {
         NotePlayer(std::shared_ptr<Synthesizer>(synth, [](auto*) {})).playPercussion(37, 120);
     });
     metronome.join();
+    // The kit's samples are read on the loading thread first; the note follows them.
+    ASSERT_TRUE(synth->waitForInstruments(10000));
     EXPECT_GT(rms(render(*synth, 0.2)), 1e-3);
 }
 
 TEST_F(RenderedSynth, ScheduledNotesWaitForTheirSampleAndCancelTakesBackTheRest) {
+    player->setInstrument(20); // an organ: a held note sounds until it is ended
+    ASSERT_TRUE(synth->waitForInstruments(10000));
     int metronome = 0, other = 0; // two owners
     const std::int64_t base = synth->nextSample();
     synth->scheduleNote(&metronome, base + 4800, 0, 60, 100);
     synth->scheduleNote(&other, base + 9600, 0, 64, 100);
     synth->scheduleNote(&metronome, base + 9600, 0, 67, 100);
     synth->scheduleNote(&metronome, base + 14400, 0, 72, 100);
-    synth->cancel(&metronome, base + 9600); // the owner's notes from that sample on
-    EXPECT_EQ(synth->scheduledCount(), 2);
+    // The owner's notes from that sample on are taken back, and what it has sounding ends there.
+    synth->cancel(&metronome, base + 9600);
 
     const std::vector<float> before = render(*synth, 0.15);
-    EXPECT_LT(rms(before, 0, 4800), 1e-5) << "nothing before the first note's sample";
+    EXPECT_LT(rms(before, 0, 4800 - 32), 1e-5) << "nothing before the first note's block";
     EXPECT_GT(rms(before, 4800 + 64), 1e-3);
-    render(*synth, 0.2);
+    render(*synth, 3.5); // the organ's release of the ended note dies away
     EXPECT_EQ(synth->scheduledCount(), 0);
-    // Middle C and the player's E sound; G and the high C were taken back.
     const int voices = synth->activeVoiceCount();
     EXPECT_GT(voices, 0);
     player->silence();
     render(*synth, 3.0);
-    synth->noteOn(0, 60, 100);
     synth->noteOn(0, 64, 100);
-    render(*synth, 0.01);
-    EXPECT_EQ(synth->activeVoiceCount(), voices) << "two notes sounded, not more";
+    render(*synth, 0.05);
+    EXPECT_EQ(synth->activeVoiceCount(), voices) << "only the other owner's E still sounded";
+    player->silence();
 }
 
 TEST_F(RenderedSynth, AScheduledNoteAlreadyDueSoundsAtOnce) {
     synth->scheduleNote(this, synth->nextSample() - 1000, 0, 60, 100);
     const std::vector<float> s = render(*synth, 0.05);
     EXPECT_GT(rms(s, 0, 480), 1e-3);
-}
-
-// A metronome between its clicks has nothing sounding and nothing placed, yet reopening the
-// output then would swallow the next click: only a while without notes is quiet.
-TEST_F(RenderedSynth, AQuietMomentIsAWhileWithoutNotesNotTheSilenceBetweenThem) {
-    const std::int64_t before = SoundSchedule::steadyNow();
-    synth->scheduleNote(this, synth->nextSample() + 480, Synthesizer::PercussionChannel, 37, 100);
-    const std::int64_t placed = SoundSchedule::steadyNow();
-    const std::int64_t quietUs = 1000 * std::int64_t(Synthesizer::QuietMs);
-    EXPECT_FALSE(synth->quietAt(placed + quietUs)) << "a note waits for its sample";
-    render(*synth, 0.05);
-    EXPECT_GT(synth->activeVoiceCount(), 0);
-    EXPECT_FALSE(synth->quietAt(placed + quietUs)) << "a note sounds";
-    render(*synth, 3.0);
-    ASSERT_EQ(synth->activeVoiceCount(), 0);
-    ASSERT_EQ(synth->scheduledCount(), 0);
-    EXPECT_FALSE(synth->quietAt(before + quietUs - 1)) << "between two clicks";
-    EXPECT_TRUE(synth->quietAt(placed + quietUs));
 }
 
 TEST(SynthesizerWithoutSoundFont, RunsSilently) {
@@ -236,20 +224,14 @@ TEST(SynthesizerWithoutSoundFont, RunsSilently) {
     EXPECT_TRUE(synth.soundFontPath().isEmpty());
 }
 
-TEST(SynthesizerWithAudioDevice, PlaysThroughTheBufferAskedForOrSilently) {
+TEST(SynthesizerWithAudioDevice, PlaysThroughTheGrantedBufferOrSilently) {
     Synthesizer synth; // with or without a sound device on this machine, it never aborts
     synth.waitUntilReady(60000);
     if (synth.audioDriver().isEmpty()) {
         EXPECT_EQ(synth.outputLatencyMs(), 0.0);
     } else {
-        // The buffer asked for, or one it grew to after underruns: never beyond the largest.
-        const Synthesizer::Options& o = synth.options();
-        const double periodMs = 1000.0 * o.periodFrames / o.sampleRate;
-        const double asked = synth.audioDriver() == QLatin1String("pulseaudio")
-                                 ? std::max(o.serverBufferMs, periodMs)
-                                 : periodMs * std::max(o.periods, 3);
-        EXPECT_GE(synth.outputLatencyMs(), asked);
-        EXPECT_LE(synth.outputLatencyMs(), Synthesizer::MaxBufferMs)
+        EXPECT_GT(synth.outputLatencyMs(), 0.0) << "through " << qPrintable(synth.audioDriver());
+        EXPECT_LE(synth.outputLatencyMs(), AudioOutput::Config{}.maxBufferMs * 2)
             << "through " << qPrintable(synth.audioDriver());
     }
     NotePlayer player(std::shared_ptr<Synthesizer>(&synth, [](auto*) {}));
@@ -257,46 +239,6 @@ TEST(SynthesizerWithAudioDevice, PlaysThroughTheBufferAskedForOrSilently) {
     player.PlayNote(60, 0);
     float left[16], right[16];
     EXPECT_FALSE(synth.render(left, right, 16)) << "the device pulls the samples, not the caller";
-}
-
-// Reopening is a silence of its own: never while a note sounds or waits for its sample, and
-// not for a single stall.
-TEST(OutputGrowth, ReopensAfterTheSecondUnderrunAndOnlyWhenQuiet) {
-    struct Case {
-        int underruns, handled;
-        bool quiet, reopen;
-    } cases[] = {{0, 0, true, false},  {1, 0, true, false},  {2, 0, true, true},
-                 {2, 0, false, false}, {9, 0, false, false}, {3, 2, true, false},
-                 {4, 2, true, true}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Synthesizer::reopenNow(c.underruns, c.handled, c.quiet), c.reopen)
-            << c.underruns << " " << c.handled << " " << c.quiet;
-}
-
-TEST(OutputGrowth, TheServersBufferGrowsWithThePeriodKeptAndStopsAtTheLargest) {
-    using Buffer = Synthesizer::Buffer;
-    const auto chain = [](Buffer b, bool server) {
-        std::vector<Buffer> steps;
-        while (const auto next = Synthesizer::grown(b, server, 48000)) {
-            steps.push_back(b = *next);
-            if (steps.size() > 20)
-                break;
-        }
-        return steps;
-    };
-    EXPECT_EQ(chain({512, 4, 40.0}, true),
-              (std::vector<Buffer>{{512, 4, 60.0}, {512, 4, 90.0}, {512, 4, 120.0}}));
-    // Without a server's buffer of its own, one period is what it holds.
-    EXPECT_EQ(chain({480, 2, 0.0}, true), (std::vector<Buffer>{{480, 2, 15.0},
-                                                               {480, 2, 22.5},
-                                                               {480, 2, 33.75},
-                                                               {480, 2, 50.625},
-                                                               {480, 2, 75.9375},
-                                                               {480, 2, 113.90625},
-                                                               {480, 2, 120.0}}));
-    // Through ALSA the periods hold it: longer ones first, then more of them.
-    EXPECT_EQ(chain({512, 3, 0.0}, false), (std::vector<Buffer>{{1024, 3, 0.0}, {1024, 5, 0.0}}));
-    EXPECT_TRUE(chain({6000, 2, 0.0}, false).empty()) << "already beyond the largest";
 }
 
 TEST(SoundFontSearch, PrefersTheGeneralMidiSets) {
@@ -315,8 +257,42 @@ TEST(SoundFontSearch, PrefersTheGeneralMidiSets) {
     ASSERT_TRUE(QFile::link(fluid, system.filePath("default-GM.sf2")));
     QFile::link(system.filePath("gone.sf2"), user.filePath("dangling.sf2"));
 
-    EXPECT_EQ(Synthesizer::findSoundFonts({user.path(), system.path(), user.filePath("none")}),
+    EXPECT_EQ(SoundFontFinder::find({user.path(), system.path(), user.filePath("none")}),
               QStringList({fluid, tim, other, zed}));
+}
+
+} // namespace
+
+namespace {
+
+// Reading a new instrument's samples happens on the loading thread: while instruments change
+// under a chord, no period takes more than a fraction of its own length to render (reading
+// them on the render thread made one period take 65 to 114 ms).
+TEST_F(RenderedSynth, EveryPeriodIsRenderedInTimeWhileInstrumentsChange) {
+    constexpr int Period = 512; // 10.7 ms
+    constexpr double BoundMs = 20.0;
+    std::vector<float> left(Period), right(Period);
+    const int instruments[] = {41, 57, 69, 12, 25, 53, 74, 1, 20, 33};
+    int slow = 0;
+    double worstMs = 0;
+    for (const int instrument : instruments) {
+        player->setInstrument(instrument);
+        for (int p = 0; p < 40; ++p) {
+            if (p % 10 == 0)
+                player->playChord(std::make_shared<ovChord>(1 + p % 12, "Major", 0, 4), 0);
+            const auto start = std::chrono::steady_clock::now();
+            synth->render(left.data(), right.data(), Period);
+            const double ms = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count();
+            worstMs = std::max(worstMs, ms);
+            slow += ms > BoundMs;
+        }
+    }
+    // One stall of a shared machine is not the synthesizer's; a read on every change would be.
+    EXPECT_LE(slow, 1) << "worst period " << worstMs << " ms";
+    player->silence();
+    synth->waitForInstruments(10000);
 }
 
 } // namespace

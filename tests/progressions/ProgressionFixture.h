@@ -1,6 +1,7 @@
 #pragma once
 // A private preference folder, a recorder for the messages the user would see, and scripted
 // answers for the file dialogs, so each test starts from an empty, isolated program state.
+#include "DocumentFiles.h"
 #include "FileDialogs.h"
 #include "MessageHook.h"
 #include "ovPrefsLayer.h"
@@ -20,6 +21,7 @@ protected:
         ASSERT_TRUE(prefsFile().startsWith(configDir())) << "the tests never touch real settings";
         platform::setMessageBoxHandler([this](const QString& m) { messages << m; });
         installAnswers();
+        DocumentFiles::forgetDialogFolders();
         restart();
         messages.clear();
     }
@@ -38,11 +40,13 @@ protected:
 
     void installAnswers() {
         ovFileDialogs::Handlers h;
-        h.openFile = [this](const QString& filter) {
+        h.openFile = [this](const QString& folder, const QString& filter) {
+            dialogFolders << folder;
             openFilters << filter;
             return openAnswer;
         };
-        h.saveFile = [this](const QString& proposed, const QString& filter) {
+        h.saveFile = [this](const QString& folder, const QString& proposed, const QString& filter) {
+            dialogFolders << folder;
             proposedNames << proposed;
             saveFilters << filter;
             return saveAnswer;
@@ -75,5 +79,6 @@ protected:
     QString openAnswer, saveAnswer;
     bool overwriteAnswer = false;
     QStringList openFilters, saveFilters, proposedNames, overwriteQuestions;
+    QStringList dialogFolders; // the folder each dialog opened in, in order
     int editorShown = 0, editorRefreshed = 0;
 };

@@ -17,16 +17,66 @@ TEST(ChordProNames, ChordsTheSuffixTableNames) {
         const char* text;
         int root;
         const char* type;
+        int inversion = 0;
     } rows[] = {
-        {"C", 1, "Major"},       {"D", 3, "Major"},      {"E", 5, "Major"},
-        {"F", 6, "Major"},       {"G", 8, "Major"},      {"A", 10, "Major"},
-        {"B", 12, "Major"},      {"Bb", 11, "Major"},    {"F#", 7, "Major"},
-        {"Cb", 12, "Major"},     {"B#", 1, "Major"},     {"Bb7", 11, "7"},
-        {"C#m", 2, "Minor"},     {"Am7", 10, "Minor 7"}, {"Am(7)", 10, "Minor 7"},
-        {"Cmaj7", 1, "Major 7"}, {"G5", 8, "5"},         {"D6", 3, "6"},
-        {"Ebm6", 4, "Minor 6"},  {"Csus2", 1, "sus 2"},  {"Csus4", 1, "sus 4"},
-        {"Bdim", 12, "dim"},     {"E+", 5, "aug"},       {"Gbaug", 7, "aug"},
+        {"C", 1, "Major"},
+        {"D", 3, "Major"},
+        {"E", 5, "Major"},
+        {"F", 6, "Major"},
+        {"G", 8, "Major"},
+        {"A", 10, "Major"},
+        {"B", 12, "Major"},
+        {"Bb", 11, "Major"},
+        {"F#", 7, "Major"},
+        {"Cb", 12, "Major"},
+        {"B#", 1, "Major"},
+        {"Bb7", 11, "7"},
+        {"C#m", 2, "Minor"},
+        {"Am7", 10, "Minor 7"},
+        {"Am(7)", 10, "Minor 7"},
+        {"Cmaj7", 1, "Major 7"},
+        {"G5", 8, "5"},
+        {"D6", 3, "6"},
+        {"Ebm6", 4, "Minor 6"},
+        {"Csus2", 1, "sus 2"},
+        {"Csus4", 1, "sus 4"},
+        {"Bdim", 12, "dim"},
+        {"E+", 5, "aug"},
+        {"Gbaug", 7, "aug"},
         {"CMajor", 1, "Major"},
+        // Common spellings of the program's other types.
+        {"D7sus4", 3, "7 sus4"},
+        {"D7sus", 3, "7 sus4"},
+        {"F#m7b5", 7, "Minor 7 b5"},
+        {"F#m7-5", 7, "Minor 7 b5"},
+        {"B\xc3\xb8", 12, "Minor 7 b5"},
+        {"Bb\xc2\xb0", 11, "dim"},
+        {"Bbdim7", 11, "dim 7"},
+        {"Cadd9", 1, "add 9"},
+        {"Cadd2", 1, "add 9"},
+        {"C9", 1, "9"},
+        {"C13", 1, "13"},
+        {"Cmaj9", 1, "Major 9"},
+        {"CM7", 1, "Major 7"},
+        {"C\xce\x94", 1, "Major 7"},
+        {"Cmin7", 1, "Minor 7"},
+        {"C-7", 1, "Minor 7"},
+        {"Cm7b5", 1, "Minor 7 b5"},
+        {"Csus", 1, "sus 4"},
+        {"Cmaj", 1, "Major"},
+        {"C6/9", 1, "6 add 9"},
+        {"AmMaj7", 10, "Minor Major 7"},
+        // A slash chord takes the inversion that puts its bass lowest.
+        {"G/B", 8, "Major", 1},
+        {"C/G", 1, "Major", 2},
+        {"D/F#", 3, "Major", 1},
+        {"Am7/G", 10, "Minor 7", 3},
+        {"C9/D", 1, "9", 5},
+        {"G/G", 8, "Major", 0},
+        // A bass that is no tone of the chord leaves it in root position; "/G" is the bass alone.
+        {"C/D", 1, "Major", 0},
+        {"/G", 8, "Major", 0},
+        {"Dm7/", 3, "Minor 7", 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -34,15 +84,15 @@ TEST(ChordProNames, ChordsTheSuffixTableNames) {
         ASSERT_NE(chord, nullptr);
         EXPECT_EQ(chord->getRoot(), r.root);
         EXPECT_EQ(chord->getType(), QString::fromUtf8(r.type));
-        EXPECT_EQ(chord->getInversion(), 0);
+        EXPECT_EQ(chord->getInversion(), r.inversion);
         EXPECT_EQ(chord->getOctave(), 4);
     }
 }
 
 TEST(ChordProNames, TextsThatNameNoChord) {
-    const char* refused[] = {"",    "N.C.", " C",  "C ",       "Csus", "C9",   "Cm7b5",
-                             "CM7", "cm",   "H",   "c",        "C7.5", "Cmaj", "Cm(",
-                             "X7",  "Cbb",  "C/G", "\xc3\x89", "#C"};
+    const char* refused[] = {"",    "N.C.", " C",    "C ",   "C7b9", "Caug7",    "CMAJ7",
+                             "cm",  "H",    "c",     "C7.5", "Cm(",  "X7",       "Cbb",
+                             "C/H", "C/Gm", "C/G/B", "/",    "/Gm",  "\xc3\x89", "#C"};
     for (const char* text : refused)
         EXPECT_EQ(cpInterpretChord(QString::fromUtf8(text)), nullptr) << text;
 }
@@ -52,7 +102,7 @@ TEST(ChordProText, ChordAnnotationsInOrder) {
         "[C/G]Amazing [D/F#]grace, how [/G]sweet [N.C.] the [ C ] sound [Am(7)]that [Bb7]saved\n"
         "[]a [Dm7/]wretch [G7]like me [unclosed");
     EXPECT_EQ(cpGetChordStrings(text),
-              (QStringList{"C", "D", "G", "", "", "Am7", "Bb7", "", "Dm7", "G7"}));
+              (QStringList{"C/G", "D/F#", "/G", "N.C.", "C", "Am7", "Bb7", "", "Dm7/", "G7"}));
 }
 
 TEST(ChordProText, TitleAndComposerDirectives) {
@@ -61,7 +111,8 @@ TEST(ChordProText, TitleAndComposerDirectives) {
         const char* title;
         const char* composer;
     } rows[] = {
-        {"{title: Amazing Grace}\n{subtitle: John Newton}", " Amazing Grace", " John Newton"},
+        {"{title: Amazing Grace}\n{subtitle: John Newton}", "Amazing Grace", "John Newton"},
+        {"{title:\t Spaced Out  }{st:  }", "Spaced Out", ""},
         {"{title:Part: One}", "Par One", ""},
         {"{t:Short}{st:Writer}", "Short", "Writer"},
         {"{w:Words by}{t:First}{title:Second}", "First", "Words by"},
@@ -89,12 +140,12 @@ protected:
 
 TEST_F(ChordProImport, BuildsStoresAndShowsTheProgression) {
     const QString filter = importBytes(
-        "{title: Amazing Grace}\n{st:Trad.}\n[G]Amazing [G7]grace, how [C/G]sweet [H]the "
+        "{title: Amazing Grace}\n{st:Trad.}\n[G]Amazing [G7]grace, how [C/G]sweet [N.C.]the "
         "[G]sound\n");
     EXPECT_EQ(filter, "ChordPro (*.cho *.crd *.chopro *.chordpro *.pro)");
     ASSERT_EQ(Progressions.size(), 1);
     const ovProgression& p = *Progressions[0];
-    EXPECT_EQ(p.getTitle(), " Amazing Grace");
+    EXPECT_EQ(p.getTitle(), "Amazing Grace");
     EXPECT_EQ(p.getComposer(), "Trad.");
     EXPECT_EQ(p.getTempo(), 120);
     EXPECT_FALSE(p.playLooped);
@@ -242,5 +293,145 @@ TEST_F(ChordProImport, LongTitlesAndSubtitlesAreCutToTheLimitAndTheUserIsTold) {
         EXPECT_TRUE(messages[0].contains(QString::fromUtf8(r.message)))
             << messages[0].toStdString();
         EXPECT_TRUE(messages[0].contains(told)) << messages[0].toStdString();
+    }
+}
+
+namespace {
+
+struct Expected {
+    int root;
+    const char* type;
+    int inversion;
+};
+
+void expectChords(const ovProgression& p, const std::vector<Expected>& chords) {
+    ASSERT_EQ(p.myChords.size(), qsizetype(chords.size()));
+    for (size_t i = 0; i < chords.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "chord " << i + 1);
+        EXPECT_EQ(p.myChords[qsizetype(i)]->getRoot(), chords[i].root);
+        EXPECT_EQ(p.myChords[qsizetype(i)]->getType(), QString::fromUtf8(chords[i].type));
+        EXPECT_EQ(p.myChords[qsizetype(i)]->getInversion(), chords[i].inversion);
+        EXPECT_EQ(p.myChords[qsizetype(i)]->formatBeats(), "2");
+    }
+}
+
+QByteArray songSheet(const char* name) {
+    QFile f(QStringLiteral(ORVELLA_TEST_DATA "/progressions/") + QString::fromUtf8(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+} // namespace
+
+TEST_F(ChordProImport, SongsWithTheProgramsOwnTypesInTheirCommonSpellingsComeInWhole) {
+    importBytes(songSheet("wandering-road.chopro"));
+    ASSERT_EQ(Progressions.size(), 1);
+    EXPECT_EQ(Progressions[0]->getTitle(), "Wandering Road");
+    EXPECT_EQ(Progressions[0]->getComposer(), "Ada Marsh");
+    expectChords(*Progressions[0], {{8, "Major", 0},
+                                    {3, "7 sus4", 0},
+                                    {3, "Major", 0},
+                                    {5, "Minor", 0},
+                                    {1, "Major", 0},
+                                    {8, "Major", 1},
+                                    {10, "Minor", 0},
+                                    {7, "Minor 7 b5", 0},
+                                    {12, "7", 0},
+                                    {5, "Minor", 0},
+                                    {11, "dim", 0},
+                                    {10, "Minor 7", 0},
+                                    {1, "add 9", 0},
+                                    {8, "Major", 0},
+                                    {3, "Major", 1},
+                                    {5, "Minor 7", 0},
+                                    {1, "Major 7", 0},
+                                    {3, "Major", 0}});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    Progressions.clear();
+    importBytes(songSheet("late-bloom.chopro"));
+    ASSERT_EQ(Progressions.size(), 1);
+    expectChords(*Progressions[0], {{1, "Major", 0},
+                                    {1, "9", 0},
+                                    {1, "13", 0},
+                                    {6, "Major", 0},
+                                    {1, "Major 9", 0},
+                                    {1, "Major 7", 0},
+                                    {1, "Minor 7", 0},
+                                    {1, "Minor 7", 0},
+                                    {8, "7", 0},
+                                    {11, "dim 7", 0},
+                                    {1, "Minor 7 b5", 0},
+                                    {7, "Minor 7 b5", 0},
+                                    {12, "7", 0},
+                                    {3, "7 sus4", 0},
+                                    {8, "Major", 0},
+                                    {1, "add 9", 0},
+                                    {1, "Major", 0}});
+    EXPECT_EQ(messages, QStringList{"The file \u201Csong.chopro\u201D was imported. These chords "
+                                    "could not be read and were left out: C7b9."});
+}
+
+TEST_F(ChordProImport, ChordsLeftOutOrWithoutTheirBassAreNamedOnceEachInOrder) {
+    const QString unread = QStringLiteral(". These chords could not be read and were left out: ");
+    const QString rootPosition =
+        QStringLiteral(". These chords were imported in root position, "
+                       "as their bass note is none of the chord's tones: ");
+    QByteArray many;
+    QStringList manyNames;
+    for (int i = 1; i <= 25; ++i) {
+        many += "[Q" + QByteArray::number(i) + "]";
+        manyNames << QStringLiteral("Q%1").arg(i);
+    }
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        int chords;
+        QString message; // after "The file “song.chopro” was imported"; empty: no message
+    } rows[] = {
+        {"no chords and remarks are no chords", "[C][N.C.][NC][*Coda][][ ][G]", 2, QString()},
+        {"unreadable chords, repeated ones named once",
+         "[C][H7][C7b9 ]\n[C7(b9)][Xyz][H7][G][C7b9]", 2, unread + "H7, C7b9, Xyz."},
+        {"a bass that is no chord tone", "[C/D][Cmaj7/D][G/B][C/D]", 4,
+         rootPosition + "C/D, Cmaj7/D."},
+        {"both, unread first", "[C/D][H]", 1, unread + "H" + rootPosition + "C/D."},
+        {"long and many names are cut", "[C7b9" + QByteArray(100, 'x') + "]" + many, 0,
+         unread + "C7b9" + QString(20, u'x') + QStringLiteral("\u2026, ") +
+             manyNames.mid(0, 19).join(", ") + " and 6 more."},
+        {"with a cut title, one message",
+         "{title:" + QByteArray(kMaxChordProFieldChars + 1, 'a') + "}[C][C7b9]", 1,
+         QStringLiteral(", but its title was longer than %1 characters: only the first %1 were "
+                        "kept")
+                 .arg(kMaxChordProFieldChars) +
+             unread + "C7b9."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Progressions.clear();
+        messages.clear();
+        importBytes(r.bytes);
+        ASSERT_EQ(Progressions.size(), 1);
+        EXPECT_EQ(Progressions[0]->myChords.size(), r.chords);
+        if (r.message.isEmpty())
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        else
+            EXPECT_EQ(messages, QStringList{QStringLiteral("The file \u201Csong.chopro\u201D was "
+                                                           "imported") +
+                                            r.message});
+    }
+}
+
+TEST_F(ChordProImport, LinesEndedByACarriageReturnAloneAreReadAsLines) {
+    // The title directive of the first line lacks its brace: its line ends there, and the
+    // title comes from the next one, however the lines end.
+    const QByteArray lines = "{title: Unclosed\n{title: Second}\n{st:Anon}\n[G]one [C]two";
+    for (const char* ending : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(ending));
+        Progressions.clear();
+        importBytes(QByteArray(lines).replace("\n", ending));
+        ASSERT_EQ(Progressions.size(), 1);
+        EXPECT_EQ(Progressions[0]->getTitle(), "Second");
+        EXPECT_EQ(Progressions[0]->getComposer(), "Anon");
+        EXPECT_EQ(Progressions[0]->myChords.size(), 2);
     }
 }

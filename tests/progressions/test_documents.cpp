@@ -75,6 +75,73 @@ TEST_F(Documents, ExportsProposeTheTitleAndApplyTheExtensionRule) {
     }
 }
 
+TEST(DialogFolders, TheRememberedFolderWhileItExistsElseHome) {
+    QTemporaryDir dir;
+    const QString home = QStringLiteral("/home/someone");
+    QFile file(dir.filePath(QStringLiteral("a file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    struct Row {
+        QString remembered, expected;
+    } rows[] = {
+        {QString(), home},
+        {dir.path(), dir.path()},
+        {dir.filePath(QStringLiteral("gone")), home},
+        {file.fileName(), home},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(DocumentFiles::startFolder(r.remembered, home), r.expected)
+            << r.remembered.toStdString();
+}
+
+TEST_F(Documents, EachKindOfDialogOpensInTheFolderLastUsedForIt) {
+    const QString home = QDir::homePath();
+    ASSERT_NE(home, QDir::currentPath()) << "the test would not tell the two apart";
+    for (const char* folder : {"texts", "scores", "songs"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8(folder)));
+    const ovProgression p = sample();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        QString answer; // the file chosen; empty: cancelled
+        QString opensIn;
+    } steps[] = {
+        {"first text export", [&] { ovProgressionManager::exportProgressionText(p); },
+         path("texts/a.txt"), home},
+        {"second text export", [&] { ovProgressionManager::exportProgressionText(p); },
+         path("texts/b.txt"), path("texts")},
+        {"MusicXML is a kind of its own",
+         [&] { ovProgressionManager::exportProgressionMusicXML(p); }, path("scores/a.xml"), home},
+        {"a cancelled MIDI export", [&] { ovProgressionManager::exportProgressionMIDI(p); },
+         QString(), home},
+        {"the next MIDI export", [&] { ovProgressionManager::exportProgressionMIDI(p); },
+         path("a.mid"), home},
+        {"first ChordPro import", [] { ovProgressionManager::importChordPro(); },
+         path("songs/missing.chopro"), home},
+        {"second ChordPro import", [] { ovProgressionManager::importChordPro(); }, QString(),
+         path("songs")},
+        {"the native import", [] { ovProgressionManager::importNativeProgression(); }, QString(),
+         home},
+        {"MusicXML again", [&] { ovProgressionManager::exportProgressionMusicXML(p); },
+         path("scores/b.xml"), path("scores")},
+        {"the native export", [&] { ovProgressionManager::exportProgressionNative(p); },
+         path("scores/c.ovprog"), home},
+        {"MIDI after a file was chosen", [&] { ovProgressionManager::exportProgressionMIDI(p); },
+         QString(), dir.path()},
+        {"text, its folder removed meanwhile",
+         [&] {
+             QDir(path("texts")).removeRecursively();
+             ovProgressionManager::exportProgressionText(p);
+         },
+         QString(), home},
+    };
+    for (const Step& s : steps) {
+        dialogFolders.clear();
+        openAnswer = saveAnswer = s.answer;
+        s.run();
+        EXPECT_EQ(dialogFolders, QStringList{s.opensIn}) << s.what;
+    }
+}
+
 TEST_F(Documents, CancellingWritesNothing) {
     saveAnswer.clear();
     for (const Export& e : kExports)

@@ -1,5 +1,6 @@
 // The plain-text, MusicXML and Standard MIDI File exports, byte for byte, and the peers that
 // read them.
+#include "OrvellaConfig.h"
 #include "PeerTools.h"
 #include "ProgressionFixture.h"
 #include "ovGlobalToolbox_midi.h"
@@ -155,34 +156,53 @@ TEST_F(TextExport, ExactText) {
         progression({chord(1, "Major", 4), chord(2, "7", 1)}, 120, "Blue & <b>", "Anon");
     const QString dbNotes = two.myChords[1]->spellNotes();
     EXPECT_EQ(two.toPlainText(),
-              QStringLiteral("Blue & <b>\rAnon\r\r1. C Major\rC, E, G\r\r2. Db 7\r") + dbNotes);
-    EXPECT_EQ(progression({}, 120, "T", "C").toPlainText(), "T\rC");
-    EXPECT_EQ(progression({}, 120, "", "").toPlainText(), "\r");
+              QStringLiteral("Blue & <b>\nAnon\n\n1. C Major\nC, E, G\n\n2. Db 7\n") + dbNotes);
+    EXPECT_EQ(progression({}, 120, "T", "C").toPlainText(), "T\nC");
+    EXPECT_EQ(progression({}, 120, "", "").toPlainText(), "\n");
+    // The augmented seventh's type name ends in a carriage return of its own.
+    EXPECT_EQ(progression({chord(1, "aug 7\r", 1)}, 120, "T", "C").toPlainText(),
+              "T\nC\n\n1. C aug 7\nC, E, G#, Bb");
     // The root name follows "resflat" when the text is built.
     ovPrefsLayer::setPrefBoolean(QStringLiteral("resflat"), false);
-    EXPECT_TRUE(two.toPlainText().contains("\r2. C# 7\r"));
+    EXPECT_TRUE(two.toPlainText().contains("\n2. C# 7\n"));
+}
+
+TEST_F(TextExport, TheWrittenFileHasLinesTextToolsRead) {
+    const ovProgression p =
+        progression({chord(1, "Major", 4), chord(12, "aug 7\r", 1)}, 120, "Blues", "Anon");
+    saveAnswer = path("blues.txt");
+    ovProgressionManager::exportProgressionText(p);
+    const QByteArray bytes = readAll(path("blues.txt"));
+    EXPECT_EQ(bytes, p.toPlainText().toUtf8());
+    EXPECT_FALSE(bytes.contains('\r'));
+    const QList<QByteArray> lines = bytes.split('\n');
+    EXPECT_EQ(lines.size(), 8) << bytes.toStdString();
+    EXPECT_EQ(lines.value(6), "2. B aug 7") << bytes.toStdString();
 }
 
 namespace {
 
 const char kXmlHead[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r"
-    "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 1.1 Partwise//EN\" \r"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 1.1 Partwise//EN\" \n"
     "\"http://www.musicxml.org/dtds/partwise.dtd\"><score-partwise>";
 const char kAttributes[] = "<attributes><divisions>1</divisions><key><fifths>0</fifths></key>"
                            "<time><beats>4</beats><beat-type>4</beat-type></time>"
                            "<clef><sign>G</sign><line>2</line></clef></attributes>";
-const char kCMajorNotes[] =
-    "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>"
-    "<note><chord/><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration></note>"
-    "<note><chord/><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration></note>";
+const char kCMajorNotes[] = "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4"
+                            "</duration><type>whole</type></note>"
+                            "<note><chord/><pitch><step>E</step><octave>4</octave></pitch>"
+                            "<duration>4</duration><type>whole</type></note>"
+                            "<note><chord/><pitch><step>G</step><octave>4</octave></pitch>"
+                            "<duration>4</duration><type>whole</type></note>";
 
 QString scoreHead(const char* title, const char* composer) {
     return QString::fromUtf8(kXmlHead) + QStringLiteral("<work><work-title>") +
            QString::fromUtf8(title) +
            QStringLiteral("</work-title></work><identification><creator type=\"composer\">") +
-           QString::fromUtf8(composer) +
-           QStringLiteral("</creator><encoding><software>Orvella for Mac OS X</software>"
+           QString::fromUtf8(composer) + QStringLiteral("</creator><encoding><software>Orvella ") +
+           QStringLiteral(ORVELLA_VERSION) +
+           QStringLiteral(" for Linux</software>"
                           "</encoding></identification><part-list><score-part id=\"P1\">"
                           "<part-name>Chords</part-name></score-part></part-list><part id=\"P1\">");
 }
@@ -199,7 +219,8 @@ TEST(MusicXMLExport, ExactText) {
                                   "</measure></part></score-partwise>");
     EXPECT_EQ(progression({}, 120, "", "\x01\x1f").toMusicXML(),
               scoreHead("", "") + "<measure number=\"1\">" + kAttributes +
-                  "<note><rest/><duration>4</duration></note></measure></part></score-partwise>");
+                  "<note><rest/><duration>4</duration><type>whole</type></note></measure></part>"
+                  "</score-partwise>");
 }
 
 TEST(MusicXMLExport, ValidatesAgainstThePartwiseDTD) {
@@ -227,4 +248,32 @@ TEST(MusicXMLExport, ValidatesAgainstThePartwiseDTD) {
     PeerTools::run(QStringLiteral("xmllint"),
                    QStringList{"--noout", "--nonet", "--dtdvalid", dtd} + files, &error, &exitCode);
     EXPECT_EQ(exitCode, 0) << error.toStdString();
+}
+
+// A reader that, like notation programs, places each note by its type: every note has its type
+// right after its duration, and each measure holds one chord of notes of the same length.
+TEST(MusicXMLExport, AReaderThatNeedsTheTypeSeesEveryChord) {
+    QTemporaryDir dir;
+    struct Case {
+        ovProgression p;
+        const char* expected; // per measure: its notes' steps and type, as the reader tells them
+    } cases[] = {
+        {progression({chord(1, "Major", 1), chord(10, "Minor 7", 8), chord(1, "aug 7\r", 2),
+                      chord(3, "13", 1)}),
+         "1 C E G whole\n2 A C E G whole\n3 C E G B whole\n4 D F A C E G B whole\n"},
+        {progression({}), "1 rest whole\n"},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("score.xml"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.p.toMusicXML().toUtf8());
+        f.close();
+        QString error;
+        const QString out = PeerTools::run(
+            PeerTools::kPython,
+            {QStringLiteral(ORVELLA_TEST_DATA "/progressions/read_musicxml.py"), file}, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(out.toStdString(), c.expected);
+    }
 }

@@ -14,6 +14,7 @@
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <variant>
 
 namespace {
@@ -358,50 +359,120 @@ TEST_F(PrefsLayer, AWriteCutShortLeavesTheOldFileWhole) {
     EXPECT_GT(fileBytes(path).size(), old.size());
 }
 
-TEST_F(PrefsLayer, OnlyTheTemporariesOfInterruptedSavesAreRemoved) {
-    QTemporaryDir elsewhere;
-    const QString usersFile = elsewhere.filePath("the user's own.plist");
-    writeFile(usersFile, "kept");
+// Everything in a folder, hidden entries too.
+static QStringList entriesOf(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                               QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// The clean-up after killed saves removes the save's own temporaries alone: hidden files under
+// the program's own prefix, beside the preference file or, where that is a link, beside the
+// file it leads to. The user's copies of the file, whatever they are called, stay.
+TEST_F(PrefsLayer, OnlyTheSavesOwnTemporariesAreRemoved) {
     const QString prefs = QStringLiteral("org.orvella.Orvella.plist");
-    // What a killed save leaves: the whole new file under the save's temporary name.
-    const QStringList temporaries = {prefs + ".AbCdEf", prefs + ".zzzzzz", prefs + ".QWERTY"};
-    const QStringList others = {
-        prefs,
-        prefs + ".AbCdE",   // five letters
-        prefs + ".AbCdEfG", // seven
-        prefs + ".AbC1Ef",  // a digit
-        prefs + ".AbC-Ef",  // a sign
-        prefs + "XAbCdEf",  // no period
+    const QString ours = QStringLiteral(".org.orvella.Orvella.plist.saving-");
+    const QStringList temporaries = {ours + "AbCdEf", ours + "zz09QW"};
+    const QStringList usersFiles = {
+        prefs + ".backup",
+        prefs + ".Backup",
+        prefs + ".before",
+        prefs + ".oldest",
+        prefs + ".AbCdEf",
         prefs + ".unreadable-20260101-120000",
-        "org.orvella.Orvella.plisT.AbCdEf",
-        "other.plist.AbCdEf",
+        "." + prefs + ".backup",
+        ours + "AbCdE",   // not the save's length
+        ours + "AbCdEfG", //
+        ours + "AbC-Ef",  // not the save's letters
         "notes.txt",
     };
-    for (const QString& name : temporaries + others)
-        writeFile(dir.filePath(name), name.toUtf8());
-    // A link and a folder under a temporary's name are not what a save leaves.
-    ASSERT_TRUE(QFile::link(usersFile, dir.filePath(prefs + ".LinkEd")));
-    ASSERT_TRUE(QFile::link(elsewhere.filePath("missing"), dir.filePath(prefs + ".Dangle")));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(prefs + ".Folder"));
-    writeFile(dir.filePath(prefs + ".Folder/inside"), "kept");
+    const struct {
+        const char* layout;
+        bool throughLink;
+    } layouts[] = {{"the file in the config folder", false},
+                   {"the file a link to elsewhere", true}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.layout);
+        QTemporaryDir config;
+        QTemporaryDir dotfiles;
+        useConfigFolder(config.path());
+        // Where the file and the saves' temporaries live.
+        const QString home = l.throughLink ? dotfiles.path() : config.path();
+        const QString file = QDir(home).filePath(l.throughLink ? "orvella.plist" : prefs);
+        writeFile(file, prefsText("<key>velocity</key><integer>77</integer>"));
+        if (l.throughLink) {
+            ASSERT_TRUE(QFile::link(file, config.filePath(prefs)));
+        }
+        for (const QString& folder : {config.path(), dotfiles.path()}) {
+            for (const QString& name : temporaries + usersFiles)
+                writeFile(QDir(folder).filePath(name), name.toUtf8());
+            // The user's hard link to the file itself, named like an old temporary.
+            ASSERT_EQ(
+                ::link(qPrintable(file), qPrintable(QDir(folder).filePath(prefs + ".Hardly"))), 0);
+            // A link and a folder under a temporary's name are not what a save leaves.
+            ASSERT_TRUE(QFile::link(file, QDir(folder).filePath(ours + "LinkEd")));
+            ASSERT_TRUE(QDir(folder).mkdir(ours + "Folder"));
+            writeFile(QDir(folder).filePath(ours + "Folder/inside"), "kept");
+        }
+        const QStringList configBefore = entriesOf(config.path());
+        const QStringList dotfilesBefore = entriesOf(dotfiles.path());
 
-    QStringList removed = ovPrefsLayer::removeInterruptedSaves();
-    removed.sort();
-    QStringList expected = temporaries;
-    expected.sort();
-    EXPECT_EQ(removed, expected);
-    QStringList left =
-        QDir(dir.path())
-            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    QStringList expectedLeft =
-        others + QStringList{prefs + ".LinkEd", prefs + ".Dangle", prefs + ".Folder"};
-    left.sort();
-    expectedLeft.sort();
-    EXPECT_EQ(left, expectedLeft);
-    for (const QString& name : others)
-        EXPECT_EQ(fileBytes(dir.filePath(name)), name.toUtf8()) << name.toStdString();
-    EXPECT_EQ(fileBytes(usersFile), "kept");
-    EXPECT_EQ(fileBytes(dir.filePath(prefs + ".Folder/inside")), "kept");
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_TRUE(ovPrefsLayer::removeInterruptedSaves().isEmpty()) << "nothing more to remove";
+        QStringList removed = ovPrefsLayer::removeInterruptedSaves();
+        removed.sort();
+        // Only where saves write: a folder the file has no part in is not looked at.
+        QStringList expected = l.throughLink ? temporaries + temporaries : temporaries;
+        expected.sort();
+        EXPECT_EQ(removed, expected);
+        QStringList configLeft = configBefore;
+        QStringList dotfilesLeft = dotfilesBefore;
+        for (const QString& t : temporaries) {
+            configLeft.removeOne(t);
+            if (l.throughLink)
+                dotfilesLeft.removeOne(t);
+        }
+        EXPECT_EQ(entriesOf(config.path()), configLeft);
+        EXPECT_EQ(entriesOf(dotfiles.path()), dotfilesLeft);
+        for (const QString& folder : {config.path(), dotfiles.path()}) {
+            for (const QString& name : usersFiles)
+                EXPECT_EQ(fileBytes(QDir(folder).filePath(name)), name.toUtf8())
+                    << name.toStdString();
+            EXPECT_EQ(fileBytes(QDir(folder).filePath(ours + "Folder/inside")), "kept");
+        }
+        EXPECT_TRUE(QFileInfo(config.filePath(prefs)).isSymLink() == l.throughLink);
+        EXPECT_TRUE(fileBytes(file).contains("<integer>77</integer>"));
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_TRUE(ovPrefsLayer::removeInterruptedSaves().isEmpty()) << "nothing more to remove";
+    }
+}
+
+// A preference file that is a link (a dotfiles layout) is saved where the link leads: the link
+// stays, and neither folder keeps anything of the save.
+TEST_F(PrefsLayer, AFileThatIsALinkIsSavedWhereItLeadsAndStaysALink) {
+    QTemporaryDir dotfiles;
+    ASSERT_TRUE(QDir(dotfiles.path()).mkdir("orvella"));
+    const QString target = dotfiles.filePath("orvella/prefs.plist");
+    writeFile(target, prefsText("<key>velocity</key><integer>77</integer>"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // Two links deep, the first relative.
+    ASSERT_TRUE(QFile::link(target, dotfiles.filePath("current.plist")));
+    const QString prefs = ovPrefsLayer::prefsFilePath();
+    ASSERT_EQ(
+        ::symlink(qPrintable(QDir(dir.path()).relativeFilePath(dotfiles.filePath("current.plist"))),
+                  qPrintable(prefs)),
+        0);
+    ASSERT_TRUE(QFileInfo(prefs).exists());
+    const QStringList configBefore = entriesOf(dir.path());
+    ovPrefsLayer::loadPrefs();
+    EXPECT_EQ(ovPrefsLayer::getPrefInteger("velocity", 110), 77);
+    ovPrefsLayer::setPrefInteger("velocity", 64);
+    ASSERT_TRUE(ovPrefsLayer::writePrefs());
+    EXPECT_TRUE(QFileInfo(prefs).isSymLink());
+    EXPECT_TRUE(QFileInfo(dotfiles.filePath("current.plist")).isSymLink());
+    EXPECT_TRUE(fileBytes(target).contains("<integer>64</integer>"));
+    EXPECT_EQ(QFile::permissions(target), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(entriesOf(dir.path()), configBefore);
+    EXPECT_EQ(entriesOf(dotfiles.filePath("orvella")), QStringList{"prefs.plist"});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
 }

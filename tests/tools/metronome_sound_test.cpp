@@ -1,17 +1,20 @@
 // The click thread through the real synthesizer, rendered offline and driven by its sample
-// clock: every click starts in the rendered sound within one of the synthesizer's 64-frame
-// blocks of its beat's exact sample, however the rendering is cut into periods.
+// clock: every click starts in the rendered sound at its beat's exact sample, however the
+// rendering is cut into periods and whether or not a beat is a whole number of the
+// synthesizer's 64-frame blocks.
 #include "Catalogue.h"
 #include "ManualMetroClock.h"
 #include "MetroTick.h"
 #include "Synthesizer.h"
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr int SampleRate = 48000;
-constexpr int Block = 64; // the synthesizer starts a note at the next of its blocks
+constexpr int Block = 64; // the synthesizer's block
 
 TEST(MetronomeRendered, EveryClickStartsWithinOneBlockOfItsSample) {
     Synthesizer::Options options;
@@ -21,6 +24,12 @@ TEST(MetronomeRendered, EveryClickStartsWithinOneBlockOfItsSample) {
     if (!synth->waitUntilReady(60000))
         GTEST_SKIP() << "no General MIDI SoundFont installed (fluid-soundfont-gm)";
     Catalogue::setPercussionOutput(nullptr);
+    // As the program does at start: the click is rendered once before the metronome runs.
+    const std::shared_ptr<Catalogue::Sound> click = Catalogue::click();
+    synth->preparePercussion(click->note(), click->velocity());
+    for (int i = 0; i < 1000 && !synth->percussionPrepared(click->note(), click->velocity()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(synth->percussionPrepared(click->note(), click->velocity()));
 
     // The thread's clock is the synthesizer's own: the time of the frames rendered so far.
     auto clock = std::make_shared<ManualMetroClock>();
@@ -69,8 +78,7 @@ TEST(MetronomeRendered, EveryClickStartsWithinOneBlockOfItsSample) {
             if (match(ideal + lag) > match(ideal + best))
                 best = lag;
         EXPECT_GT(match(ideal + best), 0.99) << "beat " << beat << " is not the click";
-        EXPECT_GE(best, 0) << "beat " << beat << " starts early";
-        EXPECT_LT(best, Block) << "beat " << beat << " starts late";
+        EXPECT_EQ(best, 0) << "beat " << beat << " is off its sample";
         ++clicks;
     }
     EXPECT_GE(clicks, 30);

@@ -10,7 +10,7 @@ class PagesTest : public IpodTest {};
 TEST_F(PagesTest, TheAboutPageRecordsVersionTimeAndSpelling) {
     const QDateTime when(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC);
     const QString intro = QStringLiteral(
-        "<title> About Orvella</title>Orvella is a Mac OS X music application that deals with "
+        "<title> About Orvella</title>Orvella is a Linux music application that deals with "
         "chords. This folder has been created by Orvella's 'Orvella for iPod' feature. It "
         "includes a reference to chords, along with the progressions made by the user.<br><br> "
         "Version:<br>2.5.11<br><br>Installed at:<br>09:26:53 UTC on Saturday, 14 March 2026"

@@ -24,6 +24,8 @@ protected:
         if (row >= 0)
             prefs()->findChild<ovInstrumentMenu*>(QStringLiteral("instruments"))->setListIndex(row);
         browser->playNow(false, 1000);
+        // Rendered offline, faster than the instrument is read: the chord waits for it.
+        synth->waitForInstruments(10000);
         std::vector<float> left(synth->sampleRate() / 2), right(left.size());
         synth->render(left.data(), right.data(), static_cast<int>(left.size()));
         browser->close();

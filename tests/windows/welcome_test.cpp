@@ -1,5 +1,6 @@
 // The first-run window: its pages and buttons, both answers to both questions and what Finish
 // stores and installs, and closing it without Finish.
+#include "OrvellaConfig.h"
 #include "WelcomeFixture.h"
 #include "platform/NumberText.h"
 #include <QGuiApplication>
@@ -62,7 +63,10 @@ TEST_F(WelcomeTest, EveryControlSitsWhereTheLayoutPutsItOnItsPage) {
         {w->nx, {384, 308, 80, 20}, -1, QStringLiteral("Next")},
         {w->prev, {292, 308, 80, 20}, -1, QStringLiteral("Previous")},
         {w->pswitch, {0, 95, 484, 201}, -1, {}},
-        {w->StaticText1, {96, 20, 319, 20}, -1, QStringLiteral("Welcome to Orvella 4!")},
+        {w->StaticText1,
+         {96, 20, 319, 20},
+         -1,
+         QStringLiteral("Welcome to Orvella %1!").arg(QStringLiteral(ORVELLA_VERSION))},
         {w->StaticText2, {96, 44, 319, 20}, -1, QStringLiteral("But first, a few questions.")},
         {w->StaticText3,
          {20, 113, 404, 73},

@@ -4,32 +4,30 @@
 namespace WindowPlacement {
 namespace {
 
-QRect titleBarOf(const QRect& window) {
-    return QRect(window.left(), window.top() - kTitleBarHeight, window.width(), kTitleBarHeight);
-}
-
-bool grabbable(const QRect& titleBar, const QList<QRect>& screens) {
-    const int needed = std::min(kGripWidth, titleBar.width());
-    for (const QRect& s : screens) {
-        const QRect shown = titleBar & s;
-        if (shown.height() == titleBar.height() && shown.width() >= needed)
-            return true;
-    }
-    return false;
-}
-
 long long area(const QRect& r) {
     return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height();
 }
 
+// The length a side keeps on a screen of `room`: reduced to the room, but not below `least`
+// (nor grown to it: a window never comes back larger than it was stored).
+int fittedLength(int length, int room, int least) {
+    return std::min(length, std::max(room, least));
+}
+
+// The start of a span of `length` kept as near `start` as fits within [low, low + room).
+int fittedStart(int start, int length, int low, int room) {
+    return std::clamp(start, low, std::max(low, low + room - length));
+}
+
 } // namespace
 
-QPoint reachableContentPosition(const QRect& window, int menuBarHeight,
-                                const QList<QRect>& screens) {
-    const QPoint content = window.topLeft() + QPoint(0, menuBarHeight);
-    if (screens.isEmpty() || grabbable(titleBarOf(window), screens))
-        return content;
+QRect fittedFrame(const QRect& window, const QSize& minimum, const QList<QRect>& screens) {
+    if (screens.isEmpty())
+        return window;
     const QRect whole = window.adjusted(0, -kTitleBarHeight, 0, 0);
+    for (const QRect& s : screens)
+        if (s.contains(whole))
+            return window;
     QRect target = screens.first();
     long long best = 0;
     for (const QRect& s : screens)
@@ -37,13 +35,13 @@ QPoint reachableContentPosition(const QRect& window, int menuBarHeight,
             best = shown;
             target = s;
         }
-    // At its size, as near as it can stay to where it was; a window larger than the screen
-    // keeps its title bar at the screen's top left.
-    const int left = std::clamp(whole.left(), target.left(),
-                                std::max(target.left(), target.right() + 1 - whole.width()));
-    const int top = std::clamp(whole.top(), target.top(),
-                               std::max(target.top(), target.bottom() + 1 - whole.height()));
-    return QPoint(left, top + kTitleBarHeight + menuBarHeight);
+    const int width = fittedLength(window.width(), target.width(), minimum.width());
+    const int height =
+        fittedLength(window.height(), target.height() - kTitleBarHeight, minimum.height());
+    const int left = fittedStart(whole.left(), width, target.left(), target.width());
+    const int top =
+        fittedStart(whole.top(), height + kTitleBarHeight, target.top(), target.height());
+    return QRect(left, top + kTitleBarHeight, width, height);
 }
 
 } // namespace WindowPlacement

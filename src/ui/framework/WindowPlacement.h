@@ -1,23 +1,23 @@
 #pragma once
-// Where a window restored from a stored place may stand: its title bar (the window manager's,
-// above the menu bar and content) must lie within some screen's available area, over enough
-// of its width to grab it; otherwise the window is moved, at its size, onto the screen that
-// shows most of it (or the first screen) so that it does.
+// Where a window restored from a stored frame may stand and how large it may be: the whole of
+// it, the window manager's title bar included, must fit on one screen's available area. A frame
+// that does not (another monitor unplugged, a smaller screen, another scale factor since it was
+// stored) is reduced to that screen's area where it is larger, though never below the window's
+// minimum, and moved as little as it takes onto the screen that shows most of it (or the first
+// screen).
 #include <QList>
-#include <QPoint>
 #include <QRect>
+#include <QSize>
 
 namespace WindowPlacement {
 
 // Room kept for a window manager's title bar, which is not known before the window is shown.
 constexpr int kTitleBarHeight = 30;
-// How much of the title bar's width must be on a screen to grab it (all of it when narrower).
-constexpr int kGripWidth = 64;
 
-// The top left of the content area. window: the area of menu bar and content, in global
-// coordinates; menuBarHeight: the part of it above the content; screens: each screen's
-// available area, the main screen first.
-QPoint reachableContentPosition(const QRect& window, int menuBarHeight,
-                                const QList<QRect>& screens);
+// The frame a window gets. window: the area of its menu bar and content as stored, in global
+// coordinates; minimum: the smallest that area may be; screens: each screen's available area,
+// the main screen first. A window whose minimum is larger than the screen keeps its title bar
+// at the screen's top left; with no screens known the frame stays as it is.
+QRect fittedFrame(const QRect& window, const QSize& minimum, const QList<QRect>& screens);
 
 } // namespace WindowPlacement

@@ -70,17 +70,15 @@ std::optional<QPoint> storedPosition(const QString& key) {
     return bqSpiffyWindow::placementFields(*text);
 }
 
-// A window restored to a place no screen shows any longer, or with its title bar where no
-// screen shows it, would be out of reach.
-QPoint reachablePosition(const QRect& content, int barHeight) {
+// Each screen's available area, the main screen first.
+QList<QRect> availableAreas() {
     QList<QRect> screens;
     if (QScreen* primary = QGuiApplication::primaryScreen())
         screens << primary->availableGeometry();
     for (QScreen* s : QGuiApplication::screens())
         if (s != QGuiApplication::primaryScreen())
             screens << s->availableGeometry();
-    return WindowPlacement::reachableContentPosition(content.adjusted(0, -barHeight, 0, 0),
-                                                     barHeight, screens);
+    return screens;
 }
 
 } // namespace
@@ -256,18 +254,26 @@ void bqSpiffyWindow::restorePlacement() {
             moved = true;
         }
     }
+    bool sized = false;
     if (SavePrefSize) {
         // A size that reads as nothing (a field without a number) would make the window
         // vanish; such a value leaves the window its own size.
         if (auto size = storedPair(sizeKey(PrefName)); size && size->x() > 0 && size->y() > 0) {
             setWidth(size->x());
             setHeight(size->y());
+            sized = true;
         }
     }
+    // A frame stored on another screen, or at another scale, may no longer fit on any.
+    const QList<QRect> screens = availableAreas();
     if (moved) {
-        const QPoint p = reachablePosition(QRect(Left(), Top(), Width(), Height()), barHeight());
-        setLeft(p.x());
-        setTop(p.y());
+        setGeometry(WindowPlacement::fittedFrame(QRect(geometry().topLeft(), size()), minimumSize(),
+                                                 screens));
+    } else if (sized && !screens.isEmpty()) {
+        // The window manager chooses the place: only the size must fit, on the main screen.
+        const QRect main = screens.first();
+        const QRect atTop(main.topLeft() + QPoint(0, WindowPlacement::kTitleBarHeight), size());
+        resize(WindowPlacement::fittedFrame(atTop, minimumSize(), {main}).size());
     }
 }
 

@@ -2,6 +2,7 @@
 // of the events a subclass sees.
 #include "FrameworkFixture.h"
 #include "RectControl.h"
+#include "WindowPlacement.h"
 #include "plst_IntegerProperty.h"
 #include <QGuiApplication>
 #include <QScreen>
@@ -185,14 +186,36 @@ TEST_F(WindowBaseTest, AWindowStoredOffEveryScreenComesBackOnOne) {
     EXPECT_LE(w->Left() + w->Width(), screen.right() + 1);
     EXPECT_EQ(w->Top(), 80);
 
-    // Partly visible is reachable: such a place is kept as stored.
+    // Partly off the screen: brought on as far as it takes, no farther.
     w->close();
-    const int partlyLeft = screen.right() - 100;
     ovPrefsLayer::setPrefString(QStringLiteral("w-lost-p"),
-                                QStringLiteral("%1/60").arg(partlyLeft));
+                                QStringLiteral("%1/60").arg(screen.right() - 100));
     RecordingWindow* partly = open(QStringLiteral("lost"), true, false);
-    EXPECT_EQ(partly->Left(), partlyLeft);
+    EXPECT_EQ(partly->Left(), screen.right() + 1 - partly->Width());
     EXPECT_EQ(partly->Top(), 60);
+}
+
+// Stored on a larger screen, or at a smaller scale: too large for the screen it opens on.
+TEST_F(WindowBaseTest, AStoredFrameLargerThanTheScreenIsReducedToFitOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int titleBar = WindowPlacement::kTitleBarHeight;
+    ovPrefsLayer::setPrefString(
+        QStringLiteral("w-big-p"),
+        QStringLiteral("%1/%2").arg(screen.left() + 100).arg(screen.bottom() - 80));
+    ovPrefsLayer::setPrefString(
+        QStringLiteral("w-big-s"),
+        QStringLiteral("%1/%2").arg(screen.width() - 200).arg(screen.height() + 124));
+    RecordingWindow* w = open(QStringLiteral("big"), true, true);
+    const int bar = w->Top() - w->geometry().top();
+    EXPECT_EQ(w->Left(), screen.left() + 100);
+    EXPECT_EQ(w->Width(), screen.width() - 200);
+    EXPECT_EQ(w->Top(), screen.top() + titleBar + bar);
+    EXPECT_EQ(w->Height(), screen.height() - titleBar - bar);
+    w->close();
+    // What is saved is the frame the window got.
+    EXPECT_EQ(
+        pref("w-big-s"),
+        QStringLiteral("%1/%2").arg(screen.width() - 200).arg(screen.height() - titleBar - bar));
 }
 
 TEST_F(WindowBaseTest, WhereWindowsCannotBePlacedOnlyTheSizeIsKept) {
@@ -213,6 +236,16 @@ TEST_F(WindowBaseTest, WhereWindowsCannotBePlacedOnlyTheSizeIsKept) {
     // The stored position is not overwritten by a position the window system never gave.
     EXPECT_EQ(pref("w-wl-p"), "300/300");
     EXPECT_EQ(pref("w-wl-s"), "400/250");
+
+    // A size larger than the screen is reduced to it all the same.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ovPrefsLayer::setPrefString(
+        QStringLiteral("w-wl-s"),
+        QStringLiteral("%1/%2").arg(screen.width() + 500).arg(screen.height() + 500));
+    w = open(QStringLiteral("wl"), true, true);
+    EXPECT_EQ(w->Width(), screen.width());
+    EXPECT_EQ(w->Height(), screen.height() - WindowPlacement::kTitleBarHeight -
+                               (w->Top() - w->geometry().top()));
 }
 
 TEST_F(WindowBaseTest, EventsComeInTheirOrderAndTheWindowIsListedMeanwhile) {

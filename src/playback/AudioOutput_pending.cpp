@@ -1,0 +1,7 @@
+#include "AudioOutput.h"
+
+std::unique_ptr<AudioOutput> AudioOutput::open(AudioSource&, const Config&, QString* whyNot) {
+    if (whyNot)
+        *whyNot = QStringLiteral("no output built");
+    return nullptr;
+}
