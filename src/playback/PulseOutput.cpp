@@ -280,6 +280,7 @@ void PulseOutput::write(std::size_t bytes) {
         myRestartPending = false;
         mySource.outputRestarted();
     }
+    int done = 0;
     while (bytes >= FrameBytes) {
         void* data = nullptr;
         std::size_t size = bytes;
@@ -291,7 +292,10 @@ void PulseOutput::write(std::size_t bytes) {
             pa_stream_cancel_write(myStream);
             break;
         }
-        mySource.renderAudio(myLeft.data(), myRight.data(), frames, now);
+        // A request larger than one call is rendered as if asked a call at a time, so that
+        // the source's clock sees each call's frames at the moment they are due, not earlier.
+        mySource.renderAudio(myLeft.data(), myRight.data(), frames,
+                             now + std::int64_t(done) * 1'000'000 / myConfig.sampleRate);
         auto* out = static_cast<float*>(data);
         for (int i = 0; i < frames; ++i) {
             out[2 * i] = myLeft[i];
@@ -300,6 +304,7 @@ void PulseOutput::write(std::size_t bytes) {
         if (pa_stream_write(myStream, data, frames * FrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             break;
         bytes -= frames * FrameBytes;
+        done += frames;
         myPacer.rendered(frames, mySource.audible(), now);
     }
     maybeGrow(now);

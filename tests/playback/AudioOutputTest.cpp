@@ -3,10 +3,12 @@
 // and comes back, the ALSA fallback through the server's ALSA plugin, and choosing an output.
 #include "AudioOutput.h"
 #include "AudioOutputBase.h"
+#include "PulseServer.h"
 #include "SoundSchedule.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -18,6 +20,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing_pulse::MonitorRecorder;
+using testing_pulse::PulseServer;
+using testing_pulse::waitFor;
 
 // Counts what the output asks of it; sounds a sine while `loud`, and can stall each render to
 // make the server run dry.
@@ -70,6 +75,8 @@ private:
     long myPhase = 0;
 };
 
+const QRegularExpression LatencyLine(QStringLiteral("latency [0-9.]+ ms$"));
+
 // Lines the output logs, from whichever thread.
 struct LogRecorder {
     std::mutex mutex;
@@ -84,22 +91,15 @@ struct LogRecorder {
         const std::lock_guard lock(mutex);
         return !lines.filter(part).isEmpty();
     }
+    bool matches(const QRegularExpression& pattern) {
+        const std::lock_guard lock(mutex);
+        return !lines.filter(pattern).isEmpty();
+    }
     QString all() {
         const std::lock_guard lock(mutex);
         return lines.join('\n');
     }
 };
-
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds limit = 5000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 // How often the render thread has been switched out (slept or was preempted) so far, found by
 // its name; -1 when there is not exactly one.
@@ -123,103 +123,6 @@ long renderThreadSwitches() {
     }
     return threads == 1 ? found : -1;
 }
-
-// A sound server in a folder of its own: no configuration read, one null sink at 48 kHz, the
-// native protocol on a private socket that PULSE_SERVER points the client library at.
-class PulseServer {
-public:
-    PulseServer() {
-        mySocket = myDir.filePath(QStringLiteral("native"));
-        QDir(myDir.path()).mkpath(QStringLiteral("home"));
-    }
-    ~PulseServer() { stop(); }
-
-    QString socket() const { return mySocket; }
-
-    bool start(QString* why) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), myDir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), myDir.path());
-        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), myDir.filePath(QStringLiteral("run")));
-        env.insert(QStringLiteral("PULSE_STATE_PATH"), myDir.filePath(QStringLiteral("state")));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-        myProcess.setProcessEnvironment(env);
-        myProcess.setProcessChannelMode(QProcess::MergedChannels);
-        myProcess.start(
-            QStringLiteral("pulseaudio"),
-            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-             QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
-             QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
-             QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(mySocket),
-             QStringLiteral("-L"),
-             QStringLiteral("module-null-sink sink_name=test rate=48000 "
-                            "format=float32le channels=2")});
-        if (!myProcess.waitForStarted(5000)) {
-            *why = QStringLiteral("pulseaudio did not start: ") + myProcess.errorString();
-            return false;
-        }
-        const bool answering =
-            waitFor([&] { return !pactl({QStringLiteral("info")}).isEmpty(); }, 10s);
-        if (!answering) {
-            myProcess.kill();
-            myProcess.waitForFinished(2000);
-            *why = QStringLiteral("pulseaudio did not answer: ") +
-                   QString::fromLocal8Bit(myProcess.readAll());
-            return false;
-        }
-        // The null sink renders far ahead while nothing plays and can take back only a little
-        // of it, so a stream that arrives then waits up to two seconds. A stream that keeps it
-        // at a short pace from the start spares every test that wait.
-        myKeeper.setProcessEnvironment(clientEnvironment());
-        myKeeper.setStandardInputFile(QStringLiteral("/dev/zero"));
-        myKeeper.start(QStringLiteral("pacat"),
-                       {QStringLiteral("--latency-msec=10"), QStringLiteral("--raw")});
-        if (!myKeeper.waitForStarted(5000) ||
-            !waitFor([&] { return sinkLatencyUs() < 100'000; }, 10s)) {
-            stop();
-            *why = QStringLiteral("the null sink did not settle");
-            return false;
-        }
-        return true;
-    }
-
-    void stop() {
-        if (myProcess.state() == QProcess::NotRunning)
-            return;
-        myKeeper.kill();
-        myKeeper.waitForFinished(5000);
-        myProcess.kill();
-        myProcess.waitForFinished(5000);
-    }
-
-private:
-    QProcessEnvironment clientEnvironment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + mySocket);
-        return env;
-    }
-    // What pactl prints; empty when it fails.
-    QByteArray pactl(const QStringList& arguments) const {
-        QProcess process;
-        process.setProcessEnvironment(clientEnvironment());
-        process.start(QStringLiteral("pactl"), arguments);
-        if (!process.waitForFinished(2000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
-            return {};
-        return process.readAllStandardOutput();
-    }
-    long sinkLatencyUs() const {
-        const QByteArray text = pactl({QStringLiteral("list"), QStringLiteral("sinks")});
-        const int at = text.indexOf("\tLatency: ");
-        return at < 0 ? -1 : text.mid(at + 11).split(' ').first().toLong();
-    }
-
-    QTemporaryDir myDir;
-    QString mySocket;
-    QProcess myProcess;
-    QProcess myKeeper;
-};
 
 class AudioOutputTest : public ::testing::Test {
 protected:
@@ -298,7 +201,11 @@ TEST_F(AudioOutputTest, StreamRendersWhatTheServerAsksWithTheGrantedLatency) {
     // What the server granted for the 10 ms asked, not what was asked.
     EXPECT_GT(output->latencyMs(), 4.0);
     EXPECT_LT(output->latencyMs(), 30.0);
-    EXPECT_TRUE(myLog.contains(QStringLiteral("latency"))) << myLog.all().toStdString();
+    // The debug log's line, in the form the sound benchmark reads.
+    EXPECT_TRUE(waitFor([&] { return myLog.matches(LatencyLine); })) << myLog.all().toStdString();
+    // What it renders is what the sink plays.
+    MonitorRecorder heard(myServer);
+    EXPECT_TRUE(heard.hears(0.1f));
     // The render thread's priority is decided on a helper thread and logged.
     ASSERT_TRUE(waitFor([&] { return !output->priority().isEmpty(); }));
     EXPECT_TRUE(output->priority().startsWith(QStringLiteral("real-time")) ||
