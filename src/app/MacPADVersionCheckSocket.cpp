@@ -1,8 +1,9 @@
 #include "MacPADVersionCheckSocket.h"
+#include "HttpAnswerReader.h"
 #include "MacPADVersionDocument.h"
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "platform/Log.h"
+#include <QHostAddress>
+#include <QSslSocket>
 #include <QUrl>
 #include <algorithm>
 
@@ -10,9 +11,9 @@ namespace {
 
 enum CharType { Number = 1, Letter = 2, Period = 3 };
 
-// How far Qt's network thread may read ahead of the check. Without a bound it keeps whatever
-// the server sends until the check sees it, so an endless answer would cost all the memory the
-// server can fill before the body cap is ever tested.
+// How far the connection may read ahead of the check. Without a bound it keeps whatever the
+// server sends until the check sees it, so an endless answer would cost all the memory the
+// server can fill before any cap is ever tested.
 constexpr qint64 kReadAheadBytes = 64 * 1024;
 
 // Compares two runs of decimal digits by value, however long they are.
@@ -26,17 +27,43 @@ int compareDigits(QString a, QString b) {
     return QString::compare(a, b);
 }
 
+// A loopback address written as one, or "localhost" (taken as 127.0.0.1, never looked up).
+bool isLoopbackHost(const QString& host, QHostAddress* address) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        *address = QHostAddress(QHostAddress::LocalHost);
+        return true;
+    }
+    return address->setAddress(host) && address->isLoopback();
+}
+
 } // namespace
 
-MacPADVersionCheckSocket::MacPADVersionCheckSocket(QObject* parent)
-    : QObject(parent), manager(new QNetworkAccessManager(this)) {
+MacPADVersionCheckSocket::MacPADVersionCheckSocket(QObject* parent) : QObject(parent) {
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, [this] { returnError(2); });
+    connect(&timer, &QTimer::timeout, this,
+            [this] { failNetwork(QStringLiteral("no answer in time")); });
+    headerTimer.setSingleShot(true);
+    connect(&headerTimer, &QTimer::timeout, this,
+            [this] { failNetwork(QStringLiteral("the header lines did not end in time")); });
 }
 
 MacPADVersionCheckSocket::~MacPADVersionCheckSocket() {
     running = false;
     close();
+}
+
+QString MacPADVersionCheckSocket::refusal(const QUrl& url) {
+    if (!url.isValid())
+        return QStringLiteral("it is not an address");
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+        return QStringLiteral("only https is asked");
+    if (url.host().isEmpty())
+        return QStringLiteral("it names no server");
+    QHostAddress loopback;
+    if (scheme == QLatin1String("http") && !isLoopbackHost(url.host(), &loopback))
+        return QStringLiteral("plain http is asked only on this machine's loopback address");
+    return QString();
 }
 
 void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& currentVersion) {
@@ -51,44 +78,97 @@ void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& c
         returnError(1);
         return;
     }
-    QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    // The answer at this address is the answer: a redirect's own body is searched like any
-    // other, and no request goes to an address the server names.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    body.clear();
-    reply = manager->get(request);
-    reply->setReadBufferSize(kReadAheadBytes);
-    connect(reply, &QNetworkReply::readyRead, this, &MacPADVersionCheckSocket::onReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &MacPADVersionCheckSocket::onReplyFinished);
+    const QUrl address(url, QUrl::StrictMode);
+    const QString refused = refusal(address);
+    if (!refused.isEmpty()) {
+        platform::debugLog(QStringLiteral("update check: the address \"%1\" is refused: %2")
+                               .arg(url, refused));
+        returnError(1);
+        return;
+    }
+    const bool tls = address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    QByteArray target = address.path(QUrl::FullyEncoded).toUtf8();
+    if (target.isEmpty())
+        target = "/";
+    if (address.hasQuery())
+        target += '?' + address.query(QUrl::FullyEncoded).toUtf8();
+    requestBytes = HttpAnswerReader::request(
+        target, address.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toUtf8());
+    answer = std::make_unique<HttpAnswerReader>(HttpAnswerReader::Limits{16 * 1024, maxBodyBytes});
+
+    socket = new QSslSocket(this);
+    socket->setReadBufferSize(kReadAheadBytes);
+    connect(socket, &QSslSocket::readyRead, this, &MacPADVersionCheckSocket::onReadyRead);
+    connect(socket, &QSslSocket::disconnected, this, &MacPADVersionCheckSocket::onEnd);
+    connect(socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            onEnd();
+        else if (socket)
+            failNetwork(socket->errorString());
+    });
     timer.start(timeoutMs);
+    if (tls) {
+        connect(socket, &QSslSocket::encrypted, this, &MacPADVersionCheckSocket::sendRequest);
+        socket->connectToHostEncrypted(address.host(), quint16(address.port(443)));
+    } else {
+        QHostAddress loopback;
+        isLoopbackHost(address.host(), &loopback);
+        connect(socket, &QSslSocket::connected, this, &MacPADVersionCheckSocket::sendRequest);
+        socket->connectToHost(loopback, quint16(address.port(80)));
+    }
+}
+
+void MacPADVersionCheckSocket::sendRequest() {
+    if (!socket)
+        return;
+    socket->write(requestBytes);
+    headerTimer.start(headerTimeoutMs);
 }
 
 void MacPADVersionCheckSocket::onReadyRead() {
-    if (!reply)
-        return;
-    // One byte past the cap tells an oversized body; nothing beyond it is kept.
-    body += reply->read(std::max<qint64>(maxBodyBytes + 1 - body.size(), 0));
-    if (body.size() > maxBodyBytes)
-        returnError(2);
+    // Never more than the read-ahead at a time: the answer's caps decide what is kept.
+    while (socket && answer && socket->bytesAvailable() > 0) {
+        const QByteArray bytes = socket->read(kReadAheadBytes);
+        if (bytes.isEmpty())
+            return;
+        const HttpAnswerReader::State state = answer->feed(bytes);
+        if (state == HttpAnswerReader::State::Failed) {
+            failNetwork(answer->failure());
+            return;
+        }
+        if (answer->headerComplete())
+            headerTimer.stop();
+        if (state == HttpAnswerReader::State::Complete) {
+            const int status = answer->status();
+            const QByteArray content = answer->body();
+            close();
+            PageReceived(status, content);
+            return;
+        }
+    }
 }
 
-void MacPADVersionCheckSocket::onReplyFinished() {
-    if (!reply || !running)
+void MacPADVersionCheckSocket::onEnd() {
+    if (!socket || !running)
         return;
     onReadyRead();
-    if (!reply)
+    if (!socket || !answer)
         return;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (body.size() > maxBodyBytes || !status.isValid()) {
-        // No page at all (refused, reset, closed before an answer): the check still ends.
-        returnError(2);
+    // No page at all (refused, reset, closed before an answer) ends the check all the same.
+    if (answer->end() != HttpAnswerReader::State::Complete) {
+        failNetwork(answer->failure());
         return;
     }
-    const QByteArray content = body;
-    PageReceived(status.toInt(), content);
+    const int status = answer->status();
+    const QByteArray content = answer->body();
+    close();
+    PageReceived(status, content);
+}
+
+void MacPADVersionCheckSocket::failNetwork(const QString& why) {
+    if (running)
+        platform::debugLog(QStringLiteral("update check: network failure: %1").arg(why));
+    returnError(2);
 }
 
 void MacPADVersionCheckSocket::PageReceived(int httpStatus, const QByteArray& content) {
@@ -101,13 +181,15 @@ void MacPADVersionCheckSocket::PageReceived(int httpStatus, const QByteArray& co
 
 void MacPADVersionCheckSocket::close() {
     timer.stop();
-    if (reply) {
-        QNetworkReply* r = reply;
-        reply = nullptr;
-        r->disconnect(this);
-        r->abort();
-        r->deleteLater();
+    headerTimer.stop();
+    if (socket) {
+        QSslSocket* s = socket;
+        socket = nullptr;
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
     }
+    answer.reset();
 }
 
 void MacPADVersionCheckSocket::returnError(int code) {

@@ -38,6 +38,11 @@ QString currentVersionText() {
 
 void checkUpdates(MacPADVersionCheckSocket& sock) {
     sock.CheckVersion(updateAddress(), currentVersionText());
+}
+
+void stampAnsweredCheck(int code) {
+    if (code != 0 && code != 5)
+        return;
     if (auto prefs = ovPrefsLayer::preferences())
         prefs->Add(QStringLiteral("lastUpdateCheck"), platform::Date::now());
 }
@@ -54,6 +59,7 @@ updateReminder* showUpdateWindow(const QString& newVersion, const QString& notes
 }
 
 void versionSocket_Finished(MacPADVersionCheckSocket& sock, int code) {
+    stampAnsweredCheck(code);
     if (code == 5)
         showUpdateWindow(sock.NewVersion(), sock.ReleaseNotes());
 }

@@ -15,8 +15,12 @@ void setUpdateAddress(const QString& url);
 // The program's version as the check compares it: major.minor.bug.
 QString currentVersionText();
 
-// Starts a check on the socket and stamps "lastUpdateCheck" in the preferences (memory only).
+// Starts a check on the socket with the update address and the running version.
 void checkUpdates(MacPADVersionCheckSocket& sock);
+// Stamps "lastUpdateCheck" in the preferences (memory only) with the present moment when the
+// check's code says the server answered with a version (0 or 5); a failed check leaves the date
+// of the last one that succeeded.
+void stampAnsweredCheck(int code);
 
 // Opens a new reminder for the version with its release notes; returns it (owned by itself).
 updateReminder* showUpdateWindow(const QString& newVersion, const QString& notes);

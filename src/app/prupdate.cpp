@@ -3,6 +3,7 @@
 
 prupdate::prupdate(QObject* parent) : MacPADVersionCheckSocket(parent) {
     connect(this, &MacPADVersionCheckSocket::Finished, this, [this](int code) {
+        ovGlobalToolbox::stampAnsweredCheck(code);
         if (onFinished)
             onFinished(code);
     });

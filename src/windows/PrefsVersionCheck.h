@@ -10,10 +10,11 @@ class PrefsVersionCheck {
 public:
     virtual ~PrefsVersionCheck() = default;
 
-    // Starts a check with the running version and stamps "lastUpdateCheck" with the present
-    // moment; the answer arrives later (or at once, for a check that cannot start) through
-    // onFinished: 0 no newer version, 1 an argument missing, 2 network failure, 3 page not
-    // found or no property list, 4 malformed document, 5 a newer version exists.
+    // Starts a check with the running version; the answer arrives later (or at once, for a
+    // check that cannot start) through onFinished: 0 no newer version, 1 an argument missing or
+    // the address refused, 2 network failure, 3 page not found or no property list, 4 malformed
+    // document, 5 a newer version exists. An answer of 0 or 5 stamps "lastUpdateCheck" with the
+    // present moment before onFinished runs.
     virtual void checkUpdates() = 0;
     virtual QString NewVersion() const = 0;
     virtual QString ReleaseNotes() const = 0;

@@ -44,28 +44,35 @@ void newPrefs::upcheck_Action() {
 }
 
 void newPrefs::PushButton1_Action() {
-    if (m_prupdate)
-        m_prupdate->checkUpdates();
-    else
+    if (!m_prupdate) {
         platform::debugLog(QStringLiteral("not available yet: update check"));
-    updateUpdateDisplay();
+        return;
+    }
+    // The date stays that of the last check that got an answer; until this one ends the pane
+    // says it is under way (an answer may come at once, for an address that is refused).
+    m_lastUpdateDisplay->setText(QStringLiteral("checking…"));
+    m_prupdate->checkUpdates();
 }
 
 void newPrefs::prupdate_Finished(int code) {
     if (code == 5) {
+        updateUpdateDisplay();
         if (const auto& show = PrefsHooks::registry().showUpdateWindow)
             show(m_prupdate->NewVersion(), m_prupdate->ReleaseNotes());
         return;
     }
     PrefsHooks::beep();
     PrefsHooks::Message m;
+    m.sheetOf = this;
     if (code == 0) {
+        updateUpdateDisplay();
         m.icon = PrefsHooks::Message::Icon::Note;
         m.message = QStringLiteral("You're up-to-date!");
         m.explanation =
             QStringLiteral("You have the latest version of Orvella and do not need to be update.");
-        m.sheetOf = this;
     } else {
+        // A failure must not read as a check: the pane says so until the next one.
+        m_lastUpdateDisplay->setText(QStringLiteral("the last check failed"));
         m.icon = PrefsHooks::Message::Icon::Caution;
         m.message = QStringLiteral("Update Error");
         m.explanation = QStringLiteral("An error has occured in the update-checking process. You "

@@ -1,10 +1,16 @@
 #pragma once
-// An HTTP server on the loopback address that answers one request with a chunked body that never
-// ends, from a thread of its own, so that it sends as fast as the client takes the bytes whatever
-// the client's own thread is doing. It stops when the client goes away, after a bound on what it
-// sends, or when it is destroyed. Held, it waits after the request until release().
+// An HTTP server on the loopback address that answers one request with an answer that never
+// ends (a chunked body, or header lines that never reach the blank line), from a thread of its
+// own, so that it sends as fast as the client takes the bytes whatever the client's own thread is
+// doing. Over https it presents the test certificate. It stops when the client goes away, after a
+// bound on what it sends, or when it is destroyed. Held, it waits after the request until
+// release().
+#include "TestCertificate.h"
 #include <QFile>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QString>
+#include <memory>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -27,7 +33,12 @@ public:
     static constexpr qint64 kAllocatorSlack = 0;
 #endif
 
-    explicit EndlessHttpServer(bool held = false) : held(held) {
+    enum class Endless { Body, Headers };
+    enum class Scheme { Http, Https };
+
+    explicit EndlessHttpServer(bool held = false, Endless what = Endless::Body,
+                               Scheme scheme = Scheme::Http)
+        : held(held), what(what), scheme(scheme) {
         listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -48,7 +59,9 @@ public:
     }
 
     QString url() const {
-        return QStringLiteral("http://127.0.0.1:%1/update/orvella.plist").arg(port);
+        return QStringLiteral("%1://127.0.0.1:%2/update/orvella.plist")
+            .arg(scheme == Scheme::Https ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(port);
     }
     void release() { released = true; }
     // The request has arrived (and, held, the server waits for release()).
@@ -80,35 +93,87 @@ private:
         finished = true;
     }
 
+    // One connection's bytes both ways, in the clear or through TLS.
+    struct Channel {
+        int fd = -1;
+        std::unique_ptr<QSslSocket> tls;
+    };
+
     void serve(int fd) {
+        Channel channel{fd, nullptr};
+        if (scheme == Scheme::Https) {
+            // Qt's blocking calls work on this thread without an event loop of its own.
+            channel.tls = std::make_unique<QSslSocket>();
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setLocalCertificate(testSslCertificate());
+            config.setPrivateKey(testSslKey());
+            channel.tls->setSslConfiguration(config);
+            if (!channel.tls->setSocketDescriptor(fd))
+                return;
+            channel.tls->startServerEncryption();
+            if (!channel.tls->waitForEncrypted(10000))
+                return;
+        }
         std::string request;
-        char buffer[4096];
         while (request.find("\r\n\r\n") == std::string::npos) {
-            if (!wait(fd, POLLIN))
+            const std::string bytes = receive(channel);
+            if (bytes.empty())
                 return;
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return;
-            request.append(buffer, size_t(n));
+            request += bytes;
         }
         gotRequest = true;
         for (int i = 0; held && !released && i < 600 && !stopping; ++i)
             ::usleep(100 * 1000);
-        if (!send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n"
-                      "Transfer-Encoding: chunked\r\n\r\n"))
+        std::string start, piece;
+        if (what == Endless::Body) {
+            start = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n";
+            piece = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+        } else {
+            start = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+            for (int i = 0; i < 64; ++i)
+                piece += "X-Filler: " + std::string(1012, 'x') + "\r\n";
+        }
+        if (!send(channel, start))
             return;
-        const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
-        while (sent < kMaxSendBytes && !stopping && send(fd, chunk))
+        while (sent < kMaxSendBytes && !stopping && send(channel, piece))
             ;
+        if (channel.tls)
+            channel.tls->abort();
     }
 
-    bool send(int fd, const std::string& bytes) {
+    // What arrives next; empty when the client went away, when stopping or after a minute.
+    std::string receive(Channel& c) {
+        char buffer[4096];
+        for (int i = 0; i < 600 && !stopping; ++i) {
+            qint64 n = 0;
+            if (c.tls) {
+                if (c.tls->bytesAvailable() == 0 && !c.tls->waitForReadyRead(100)) {
+                    if (c.tls->state() != QAbstractSocket::ConnectedState)
+                        return {};
+                    continue;
+                }
+                n = c.tls->read(buffer, sizeof buffer);
+            } else {
+                if (!wait(c.fd, POLLIN))
+                    return {};
+                n = ::recv(c.fd, buffer, sizeof buffer, 0);
+            }
+            if (n <= 0)
+                return {};
+            return std::string(buffer, size_t(n));
+        }
+        return {};
+    }
+
+    bool send(Channel& c, const std::string& bytes) {
+        if (c.tls)
+            return sendTls(*c.tls, bytes);
         size_t done = 0;
         while (done < bytes.size()) {
-            if (!wait(fd, POLLOUT))
+            if (!wait(c.fd, POLLOUT))
                 return false;
-            const ssize_t n =
-                ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n = ::send(c.fd, bytes.data() + done, bytes.size() - done,
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
             if (n <= 0) {
@@ -121,7 +186,29 @@ private:
         return true;
     }
 
+    // Queues the bytes once the socket's own queue is short, so that the server holds little
+    // and sends only as fast as the client reads.
+    bool sendTls(QSslSocket& tls, const std::string& bytes) {
+        constexpr qint64 kQueued = 256 * 1024;
+        for (int i = 0; i < 600 && !stopping; ++i) {
+            if (tls.state() != QAbstractSocket::ConnectedState) {
+                left = true;
+                return false;
+            }
+            if (tls.bytesToWrite() + tls.encryptedBytesToWrite() < kQueued) {
+                tls.write(bytes.data(), qint64(bytes.size()));
+                tls.flush();
+                sent += qint64(bytes.size());
+                return true;
+            }
+            tls.waitForBytesWritten(100);
+        }
+        return false;
+    }
+
     const bool held;
+    const Endless what;
+    const Scheme scheme;
     int listener = -1;
     quint16 port = 0;
     std::thread thread;

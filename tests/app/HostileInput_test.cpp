@@ -5,6 +5,7 @@
 #include "EndlessHttpServer.h"
 #include "OwnSessionBus.h"
 #include "ProgramRun.h"
+#include "TestCertificate.h"
 #include "VirtualDisplay.h"
 #include "ovScriptingInterface.h"
 #include "ovSingleInstance.h"
@@ -15,7 +16,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -385,17 +388,10 @@ QByteArray prefsPastFirstRun() {
     return prefs.GetXMLUtf8();
 }
 
-TEST_F(HostileInner, AnEndlessUpdateAnswerCostsTheProgramNoMoreThanItsBodyCap) {
-    EndlessHttpServer server(true);
-    ProgramFolders own;
-    own.writePrefs(prefsPastFirstRun());
-    qputenv("ORVELLA_UPDATE_URL", server.url().toUtf8());
-    start(own, {});
-    qunsetenv("ORVELLA_UPDATE_URL");
-    ASSERT_TRUE(waitFor([&] { return server.requested(); }));
-    const qint64 pid = program.processId();
-    // What the start itself still allocates is not the check's.
-    ASSERT_TRUE(answers());
+// Lets the held server send its endless answer and measures what the program's peak memory grew
+// by meanwhile: the 1 MiB body cap and a little (the read-ahead, the body's own growth, the event
+// loop), however much the server sends.
+void expectEndlessAnswerCostsLittle(EndlessHttpServer& server, qint64 pid, const char* what) {
     QTest::qWait(500);
     ASSERT_TRUE(resetPeakMemory(pid));
     const qint64 before = peakMemoryBytes(pid);
@@ -404,11 +400,23 @@ TEST_F(HostileInner, AnEndlessUpdateAnswerCostsTheProgramNoMoreThanItsBodyCap) {
     const qint64 growth = peakMemoryBytes(pid) - before;
     EXPECT_TRUE(server.clientLeft());
     EXPECT_LT(server.bytesSent(), 32 << 20);
-    // The 1 MiB body cap and a little: Qt's read-ahead, the body's own growth, the event loop.
     EXPECT_LT(growth, (6 << 20) + EndlessHttpServer::kAllocatorSlack)
         << "peak memory grew by " << growth / 1024 << " KiB";
-    std::printf("[          ] against an endless update answer the peak memory grew by %lld KiB\n",
+    std::printf("[          ] against %s the peak memory grew by %lld KiB\n", what,
                 static_cast<long long>(growth / 1024));
+}
+
+TEST_F(HostileInner, AnEndlessUpdateAnswerCostsTheProgramNoMoreThanItsBodyCap) {
+    EndlessHttpServer server(true);
+    ProgramFolders own;
+    own.writePrefs(prefsPastFirstRun());
+    qputenv("ORVELLA_UPDATE_URL", server.url().toUtf8());
+    start(own, {});
+    qunsetenv("ORVELLA_UPDATE_URL");
+    ASSERT_TRUE(waitFor([&] { return server.requested(); }));
+    // What the start itself still allocates is not the check's.
+    ASSERT_TRUE(answers());
+    expectEndlessAnswerCostsLittle(server, program.processId(), "an endless update answer");
     EXPECT_TRUE(answers());
     quit();
 }
@@ -673,6 +681,121 @@ TEST_F(HostileInner, OversizedChordProTextsAreCutOrRefusedAndTheProgramKeepsAnsw
     EXPECT_EQ(own.prefsText().count(QString::fromUtf8(emoji)), 1000);
     EXPECT_TRUE(own.prefsText().contains(QString(1000, u'w')));
     EXPECT_FALSE(own.prefsText().contains(QString(1001, u'w')));
+}
+
+// The update address from the environment names a pipe: the check refuses it without opening it,
+// says so in the debug log, and the program answers and ends on SIGTERM.
+TEST_F(HostileInner, AnUpdateAddressNamingAPipeIsRefusedAndNeverOpened) {
+    ProgramFolders own;
+    own.writePrefs(prefsPastFirstRun());
+    const QString pipe = own.filePath(QStringLiteral("orvella.plist"));
+    ASSERT_EQ(::mkfifo(qPrintable(pipe), 0600), 0);
+    qputenv("ORVELLA_UPDATE_URL", QUrl::fromLocalFile(pipe).toString().toUtf8());
+    qputenv("QT_LOGGING_RULES", "orvella.debug=true");
+    start(own, {});
+    qunsetenv("ORVELLA_UPDATE_URL");
+    qunsetenv("QT_LOGGING_RULES");
+    EXPECT_TRUE(told({"update check", "is refused"})) << errors().toStdString();
+    EXPECT_TRUE(answers());
+    // An open for writing that does not wait succeeds only while the pipe has a reader.
+    const int fd = ::open(qPrintable(pipe), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_LT(fd, 0) << "the program opened the pipe";
+    if (fd >= 0)
+        ::close(fd);
+    quit();
+}
+
+// An https server that answers with header lines that never end: the program's memory grows by
+// what it does for an endless body over http, not by what the server sends. The program trusts
+// the server's certificate as one of the system's authorities, in a mount namespace of its own.
+TEST_F(HostileInner, EndlessUpdateHeaderLinesOverHttpsCostTheProgramLittle) {
+    if (QProcess::execute(QStringLiteral("unshare"),
+                          {"--mount", "--propagation", "private", "true"}) != 0)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    EndlessHttpServer server(true, EndlessHttpServer::Endless::Headers,
+                             EndlessHttpServer::Scheme::Https);
+    ProgramFolders own;
+    own.writePrefs(prefsPastFirstRun());
+    const QString authorities = own.filePath(QStringLiteral("authorities"));
+    ASSERT_TRUE(QDir().mkpath(authorities));
+    ASSERT_TRUE(writeBytes(authorities + "/" + testCertificateFileName, testCertificate));
+    qputenv("ORVELLA_UPDATE_URL", server.url().toUtf8());
+    program.setProcessEnvironment(own.environment(true));
+    qunsetenv("ORVELLA_UPDATE_URL");
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral("unshare"),
+                  {"--mount", "--propagation", "private", "sh", "-c",
+                   "mount --bind \"$1\" /etc/ssl/certs && exec \"$0\"", programPath(),
+                   authorities});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return server.requested() || server.done(); }, 30000))
+        << "no request over https";
+    ASSERT_FALSE(server.done()) << "the handshake failed";
+    ASSERT_TRUE(waitFor([] { return answers(); }));
+    expectEndlessAnswerCostsLittle(server, program.processId(),
+                                   "endless header lines over https");
+    EXPECT_TRUE(answers());
+    quit();
+}
+
+// Check now in the Updates pane with no network at all (a network namespace of the program's
+// own): an error message over the window, and no date of a check that never was.
+TEST(HostileNetwork, CheckNowWithoutANetworkSaysItFailedAndStoresNoCheck) {
+    if (!QFileInfo::exists(programPath()))
+        GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
+    for (const char* tool : {"Xvfb", "xdotool", "unshare"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    if (QProcess::execute(QStringLiteral("unshare"), {"--net", "true"}) != 0)
+        GTEST_SKIP() << "no network namespace can be made here";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.isValid()) << "Xvfb did not start";
+    ProgramFolders own;
+    own.writePrefs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>firstRun</key><false/><key>autoupdate</key><false/></dict></plist>\n");
+    QProcess program;
+    program.setProcessEnvironment(display.environment(own));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral("unshare"), {"--net", programPath()});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const auto end = qScopeGuard([&] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    });
+    ASSERT_TRUE(waitFor([&] { return !display.visibleWindows("Chord Browser").isEmpty(); }));
+    const auto click = [&](const VirtualDisplay::WindowBox& w, int x, int y) {
+        display.xdotool({"mousemove", QString::number(w.x + x), QString::number(w.y + y),
+                         "click", "1"});
+    };
+    const auto open = [&](const QString& title, const std::function<void()>& action) {
+        for (int attempt = 0; attempt < 5 && display.visibleWindows(title).isEmpty(); ++attempt) {
+            // Where there is no sound server a message says so, and takes every click first.
+            for (const VirtualDisplay::WindowBox& m : display.visibleWindows("^Message$"))
+                display.clickInContent(m, m.height, 279, m.height - 31);
+            action();
+            waitFor([&] { return !display.visibleWindows(title).isEmpty(); }, 3000);
+        }
+        return !display.visibleWindows(title).isEmpty();
+    };
+    ASSERT_TRUE(open("^Preferences$", [&] {
+        const VirtualDisplay::WindowBox browser = display.visibleWindows("Chord Browser").value(0);
+        display.xdotool({"windowfocus", "--sync", browser.id, "key", "ctrl+comma"});
+    })) << "no preferences window";
+    // The Updates pane from the toolbar (the window takes the pane's name), then Check now.
+    ASSERT_TRUE(open("^Updates$", [&] {
+        click(display.visibleWindows("^Preferences$").value(0), 304, 52);
+    })) << "no Updates pane";
+    ASSERT_TRUE(open("^Orvella$", [&] {
+        click(display.visibleWindows("^Updates$").value(0), 94, 154);
+    })) << "Check now showed nothing";
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString stored = own.prefsText();
+    ASSERT_TRUE(stored.contains("midiInput")) << "the preferences were not saved at quit";
+    EXPECT_FALSE(stored.contains("lastUpdateCheck")) << stored.toStdString();
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 #pragma once
 // An HTTP server on the loopback address for the update check's tests: it answers each request
 // with the response it is given (after the request's headers, or after whatever bytes come
-// first), hangs, or closes the connection at once.
+// first), hangs, closes the connection at once, or sends the response's start and then one header
+// line every 20 ms for as long as the client stays.
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 class LoopbackHttpServer : public QObject {
 public:
-    enum Mode { Answer, AnswerAnything, Hang, CloseAtOnce };
+    enum Mode { Answer, AnswerAnything, Hang, CloseAtOnce, DripHeaders };
     Mode mode = Answer;
     QByteArray response;
     QByteArray request;
@@ -24,6 +26,15 @@ public:
                 }
                 QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     request += s->readAll();
+                    if (mode == DripHeaders && request.contains("\r\n\r\n") &&
+                        !s->findChild<QTimer*>()) {
+                        s->write("HTTP/1.1 200 OK\r\n");
+                        auto* drip = new QTimer(s);
+                        QObject::connect(drip, &QTimer::timeout, s,
+                                         [s] { s->write("X-Drip: x\r\n"); });
+                        drip->start(20);
+                        return;
+                    }
                     if ((mode == Answer && request.contains("\r\n\r\n")) ||
                         mode == AnswerAnything) {
                         s->write(response);

@@ -1,14 +1,22 @@
 #include "EndlessHttpServer.h"
 #include "LoopbackHttpServer.h"
 #include "MacPADVersionCheckSocket.h"
+#include "TestCertificate.h"
+#include "platform/Log.h"
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTest>
+#include <QTemporaryDir>
+#include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -170,53 +178,137 @@ TEST(VersionCheck, RefusedConnectionGivesCodeTwo) {
     EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
 }
 
-TEST(VersionCheck, AnEndlessAnswerEndsAtTheCapWithinBoundedMemory) {
-    const qint64 cap = 1 << 20;
-    EndlessHttpServer server;
+TEST(VersionCheck, HeaderLinesThatNeverEndMeetTheirOwnDeadline) {
+    LoopbackHttpServer server;
+    server.mode = LoopbackHttpServer::DripHeaders;
     MacPADVersionCheckSocket socket;
-    socket.setMaxBodyBytes(cap);
-    // Only the cap can end this check within the wait below.
     socket.setTimeoutMs(600000);
+    socket.setHeaderTimeoutMs(300);
     QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
-    ASSERT_TRUE(resetPeakMemory());
-    const qint64 before = peakMemoryBytes();
     socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
+    // A few header lines a second stay far below the size cap: only the deadline ends this.
     ASSERT_TRUE(finished.wait(60000));
-    const qint64 growth = peakMemoryBytes() - before;
-    for (int i = 0; i < 1200 && !server.done(); ++i)
-        QTest::qWait(50);
-    ASSERT_TRUE(server.done());
     EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
-    EXPECT_TRUE(server.clientLeft());
-    // The body cap, Qt's bounded read-ahead and the kernel's socket buffers, nothing more.
-    EXPECT_LT(server.bytesSent(), 32 << 20);
-    EXPECT_LT(growth, cap + (4 << 20) + EndlessHttpServer::kAllocatorSlack) << "peak memory grew by " << growth / 1024 << " KiB";
-    QTest::qWait(100);
-    EXPECT_EQ(finished.size(), 1);
-    std::printf("[          ] peak memory grew by %lld KiB; the server sent %lld KiB\n",
-                static_cast<long long>(growth / 1024),
-                static_cast<long long>(server.bytesSent() / 1024));
 }
 
-// A certificate for 127.0.0.1 that no authority signed, valid from 2000 to 2100.
-const char testCertificate[] = R"(-----BEGIN CERTIFICATE-----
-MIIBfzCCASSgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
-LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEwMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM
-CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABNUbN3NQSpcqjYbN
-42BI53VMOrvo9ICnsJ8AhNN0k/40gSydVrrCNwKsrz9AqHSp+JQ3EELvA4JkOjW1
-NMa5nsujZTBjMA8GA1UdEwEB/wQFMAMBAf8wDwYDVR0RBAgwBocEfwAAATALBgNV
-HQ8EBAMCAoQwEwYDVR0lBAwwCgYIKwYBBQUHAwEwHQYDVR0OBBYEFOnzYncoV6Ij
-10/5vUpBhegpVXbeMAoGCCqGSM49BAMCA0kAMEYCIQDr0cDWqi6Hcj//KlCKuzyj
-bZLtVnWpKD3MGBe8cnvrPwIhAKkBIcQbMrrs6iEpaFha69ySWvYZtET7i01JZojY
-CYnp
------END CERTIFICATE-----
-)";
-const char testKey[] = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgLIol533PCbYy9G4W
-oQfLJ3uIRl7saH5E7U+/jMUtKGOhRANCAATVGzdzUEqXKo2GzeNgSOd1TDq76PSA
-p7CfAITTdJP+NIEsnVa6wjcCrK8/QKh0qfiUNxBC7wOCZDo1tTTGuZ7L
------END PRIVATE KEY-----
-)";
+// Only https, or plain http to the loopback address, is asked; anything else is refused at once
+// with a line in the debug log, and nothing at that address is opened.
+TEST(VersionCheck, AnAddressThatIsNotHttpsIsRefusedWithoutBeingOpened) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("answer"));
+    ASSERT_EQ(::mkfifo(qPrintable(fifo), 0600), 0);
+    LoopbackHttpServer server;
+    server.response = LoopbackHttpServer::http(200, document("2.0"));
+    const QString port = QString::number(server.server.serverPort());
+    struct Case {
+        QString url;
+        int code; // -1: asked, and the server's answer (5) arrives later
+    };
+    const Case cases[] = {
+        {QUrl::fromLocalFile(fifo).toString(), 1},
+        {QStringLiteral("file:///etc/hostname"), 1},
+        {QStringLiteral("ftp://127.0.0.1:%1/update/orvella.plist").arg(port), 1},
+        {QStringLiteral("http://updates.orvella.org/update/orvella.plist"), 1},
+        {QStringLiteral("http://127.0.0.1.example.org:%1/x").arg(port), 1},
+        {QStringLiteral("data:text/xml,<plist/>"), 1},
+        {QStringLiteral("https:///no/host"), 1},
+        {QStringLiteral("not an address at all"), 1},
+        {QStringLiteral("http://127.0.0.1:%1/update/orvella.plist").arg(port), -1},
+        {QStringLiteral("http://localhost:%1/update/orvella.plist").arg(port), -1},
+    };
+    // A reader's open of the pipe would let this open for writing succeed.
+    std::atomic<bool> stop{false}, pipeOpened{false};
+    std::thread writer([&] {
+        while (!stop) {
+            const int fd = ::open(qPrintable(fifo), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                pipeOpened = true;
+                ::close(fd);
+                return;
+            }
+            ::usleep(10000);
+        }
+    });
+    platform::setDebugLogEnabled(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        MacPADVersionCheckSocket socket;
+        QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
+        testing::internal::CaptureStderr();
+        socket.CheckVersion(c.url, QStringLiteral("1.0.0"));
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.code == -1) {
+            EXPECT_TRUE(finished.isEmpty());
+            ASSERT_TRUE(finished.wait(3000));
+            EXPECT_EQ(finished.at(0).at(0).toInt(), 5);
+            continue;
+        }
+        ASSERT_EQ(finished.size(), 1) << "the answer comes at once";
+        EXPECT_EQ(finished.at(0).at(0).toInt(), c.code);
+        EXPECT_NE(log.find("is refused"), std::string::npos) << log;
+    }
+    platform::setDebugLogEnabled(false);
+    QTest::qWait(200);
+    stop = true;
+    writer.join();
+    EXPECT_FALSE(pipeOpened) << "something opened the pipe for reading";
+}
+
+// Trusts the test certificate for the life of the object, then the standard authorities again.
+struct TrustTestCertificate {
+    QSslConfiguration standard = QSslConfiguration::defaultConfiguration();
+    TrustTestCertificate() {
+        QSslConfiguration trust = standard;
+        trust.setCaCertificates({testSslCertificate()});
+        QSslConfiguration::setDefaultConfiguration(trust);
+    }
+    ~TrustTestCertificate() { QSslConfiguration::setDefaultConfiguration(standard); }
+};
+
+TEST(VersionCheck, AnEndlessAnswerEndsAtACapWithinBoundedMemory) {
+    using Endless = EndlessHttpServer::Endless;
+    using Scheme = EndlessHttpServer::Scheme;
+    const TrustTestCertificate trust;
+    const struct Case {
+        const char* what;
+        Endless endless;
+        Scheme scheme;
+    } cases[] = {
+        {"endless body over http", Endless::Body, Scheme::Http},
+        {"endless body over https", Endless::Body, Scheme::Https},
+        {"endless headers over http", Endless::Headers, Scheme::Http},
+        {"endless headers over https", Endless::Headers, Scheme::Https},
+    };
+    const qint64 cap = 1 << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndlessHttpServer server(false, c.endless, c.scheme);
+        MacPADVersionCheckSocket socket;
+        socket.setMaxBodyBytes(cap);
+        // Only a cap can end this check within the wait below.
+        socket.setTimeoutMs(600000);
+        QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
+        ASSERT_TRUE(resetPeakMemory());
+        const qint64 before = peakMemoryBytes();
+        socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
+        ASSERT_TRUE(finished.wait(60000));
+        const qint64 growth = peakMemoryBytes() - before;
+        for (int i = 0; i < 1200 && !server.done(); ++i)
+            QTest::qWait(50);
+        EXPECT_TRUE(server.done());
+        EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+        EXPECT_TRUE(server.clientLeft());
+        // The body cap, the bounded read-ahead and the kernel's socket buffers, nothing more.
+        EXPECT_LT(server.bytesSent(), 32 << 20);
+        EXPECT_LT(growth, cap + (4 << 20) + EndlessHttpServer::kAllocatorSlack)
+            << "peak memory grew by " << growth / 1024 << " KiB";
+        QTest::qWait(100);
+        EXPECT_EQ(finished.size(), 1);
+        std::printf("[          ] %s: peak memory grew by %lld KiB; the server sent %lld KiB\n",
+                    c.what, static_cast<long long>(growth / 1024),
+                    static_cast<long long>(server.bytesSent() / 1024));
+    }
+}
 
 // An https server on the loopback address with the certificate above, answering each request
 // with the response it is given.
@@ -228,8 +320,8 @@ public:
 
     LoopbackHttpsServer() {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(QByteArray(testCertificate)));
-        tls.setPrivateKey(QSslKey(QByteArray(testKey), QSsl::Ec));
+        tls.setLocalCertificate(testSslCertificate());
+        tls.setPrivateKey(testSslKey());
         server.setSslConfiguration(tls);
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, this, [this] {
@@ -272,7 +364,7 @@ TEST(VersionCheck, HttpsIsCheckedAndEveryFailedHandshakeIsANetworkFailure) {
         SCOPED_TRACE(c.name);
         QSslConfiguration trust = standard;
         if (c.trusted)
-            trust.setCaCertificates({QSslCertificate(QByteArray(testCertificate))});
+            trust.setCaCertificates({testSslCertificate()});
         QSslConfiguration::setDefaultConfiguration(trust);
         LoopbackHttpsServer tlsServer;
         LoopbackHttpServer plainServer;

@@ -8,6 +8,9 @@
 #include "ShellFixture.h"
 #include "newPrefs.h"
 #include "ovGlobalToolbox_update.h"
+#include "ovPrefsLayer.h"
+#include "platform/Date.h"
+#include "plst_PropertyList.h"
 #include "prupdate.h"
 #include <QLabel>
 #include <QLocale>
@@ -69,46 +72,86 @@ TEST_F(PrefsShellTest, ThePreferencesCommandOpensTheOneWindow) {
     EXPECT_EQ(newPrefs::existing(), w);
 }
 
-TEST_F(PrefsShellTest, CheckNowAnswersFromTheServer) {
+// What Check now shows for each answer: the message, and in the pane the date of the check when
+// the server answered with a version, or that the check failed (which no earlier date hides).
+TEST_F(PrefsShellTest, CheckNowAnswersFromTheServerAndAFailureSaysSo) {
     const QString current = ovGlobalToolbox::currentVersionText();
+    const QString today = QStringLiteral("last checked ") +
+                          QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString failed = QStringLiteral("the last check failed");
+    const QString earlier = QStringLiteral("last checked ") +
+                            QLocale().toString(QDate(2001, 2, 3), QLocale::ShortFormat);
+    quint16 nobody;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        nobody = probe.serverPort();
+    }
     struct Case {
         const char* what;
         QByteArray response;
+        QString url; // empty: the server's
         QString answer;
         int beeps;
+        QString label;
     };
     const Case cases[] = {
-        {"newer", LoopbackHttpServer::http(200, version("99.0")),
-         QStringLiteral("reminder 99.0: Notes of 99.0"), 0},
-        {"same", LoopbackHttpServer::http(200, version(current.toUtf8())),
-         QStringLiteral("You're up-to-date! (sheet)"), 1},
-        {"not found", LoopbackHttpServer::http(404, "gone"), QStringLiteral("Update Error"), 1},
-        {"no version", LoopbackHttpServer::http(200, "<?xml version=\"1.0\"?><plist/>"),
-         QStringLiteral("Update Error"), 1},
+        {"newer", LoopbackHttpServer::http(200, version("99.0")), {},
+         QStringLiteral("reminder 99.0: Notes of 99.0"), 0, today},
+        {"same", LoopbackHttpServer::http(200, version(current.toUtf8())), {},
+         QStringLiteral("You're up-to-date! (sheet)"), 1, today},
+        {"not found", LoopbackHttpServer::http(404, "gone"), {},
+         QStringLiteral("Update Error (sheet)"), 1, failed},
+        {"no version", LoopbackHttpServer::http(200, "<?xml version=\"1.0\"?><plist/>"), {},
+         QStringLiteral("Update Error (sheet)"), 1, failed},
+        {"no server to reach", {}, QStringLiteral("http://127.0.0.1:%1/x").arg(nobody),
+         QStringLiteral("Update Error (sheet)"), 1, failed},
+        {"refused address", {}, QStringLiteral("file:///etc/hostname"),
+         QStringLiteral("Update Error (sheet)"), 1, failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoopbackHttpServer server;
         server.response = c.response;
-        ovGlobalToolbox::setUpdateAddress(server.url());
-        ovPrefsLayer::preferences()->Remove(QStringLiteral("lastUpdateCheck"));
+        ovGlobalToolbox::setUpdateAddress(c.url.isEmpty() ? server.url() : c.url);
+        ovPrefsLayer::preferences()->Add(QStringLiteral("lastUpdateCheck"),
+                                         std::make_shared<platform::Date>(
+                                             platform::Date{2001, 2, 3, 4, 5, 6}));
         answers.clear();
         beeps = 0;
         newPrefs::instance();
-        EXPECT_EQ(label()->text(), QString());
+        EXPECT_EQ(label()->text(), earlier);
         checkNow();
-        // Today's date at once, before the answer.
-        EXPECT_EQ(label()->text(),
-                  QStringLiteral("last checked ") +
-                      QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-        EXPECT_TRUE(answers.isEmpty());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
         EXPECT_EQ(answers, QStringList{c.answer});
         EXPECT_EQ(beeps, c.beeps);
-        EXPECT_TRUE(server.request.startsWith("GET /update/orvella.plist"));
+        EXPECT_EQ(label()->text(), c.label);
+        if (c.url.isEmpty())
+            EXPECT_TRUE(server.request.startsWith("GET /update/orvella.plist"));
+        newPrefs::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The stored date is that of the last check that got a version.
+        newPrefs::instance();
+        EXPECT_EQ(label()->text(), c.label == failed ? earlier : today);
         newPrefs::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(PrefsShellTest, CheckNowSaysTheCheckIsUnderWayUntilItEnds) {
+    LoopbackHttpServer silent;
+    silent.mode = LoopbackHttpServer::Hang;
+    ovGlobalToolbox::setUpdateAddress(silent.url());
+    ovPrefsLayer::preferences()->Remove(QStringLiteral("lastUpdateCheck"));
+    newPrefs::instance();
+    checkNow();
+    EXPECT_EQ(label()->text(), QStringLiteral("checking…"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.request.contains("\r\n\r\n"); }, 10000));
+    for (QTcpSocket* s : silent.server.findChildren<QTcpSocket*>())
+        s->abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
+    EXPECT_EQ(answers, QStringList{QStringLiteral("Update Error (sheet)")});
+    EXPECT_EQ(label()->text(), QStringLiteral("the last check failed"));
 }
 
 TEST_F(PrefsShellTest, ACheckStillUnderWayWhenTheWindowClosesNeverAnswers) {
@@ -140,7 +183,7 @@ TEST_F(PrefsShellTest, AFailedTlsHandshakeIsAnUpdateErrorLikeAnyOtherFailure) {
     newPrefs::instance();
     checkNow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
-    EXPECT_EQ(answers, QStringList{QStringLiteral("Update Error")});
+    EXPECT_EQ(answers, QStringList{QStringLiteral("Update Error (sheet)")});
     EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(plain.request.isEmpty());
 }

@@ -28,20 +28,31 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened << url; }
 };
 
-TEST(UpdateCheck, StampsTheCheckEvenWhenTheServerCannotBeReached) {
+// The automatic check's answer stamps the date only when the server answered with a version: a
+// check that failed must not read as one in the Updates pane.
+TEST(UpdateCheck, OnlyACheckThatGotAVersionIsStamped) {
     auto prefs = ovPrefsLayer::preferences();
     ASSERT_TRUE(prefs);
-    prefs->Remove(QStringLiteral("lastUpdateCheck"));
+    const struct Case {
+        int code;
+        bool stamped;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {4, false}};
     MacPADVersionCheckSocket socket;
-    QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
-    ovGlobalToolbox::checkUpdates(socket); // no network here: the server cannot be reached
-    ASSERT_TRUE(prefs->HasKey(QStringLiteral("lastUpdateCheck")));
-    auto stamp = std::dynamic_pointer_cast<plst_DateProperty>(
-        prefs->GetItem(QStringLiteral("lastUpdateCheck")));
-    ASSERT_TRUE(stamp);
-    ASSERT_TRUE(stamp->GetValue());
-    EXPECT_LE(std::abs(stamp->GetValue()->toQDateTime().secsTo(QDateTime::currentDateTime())), 5);
-    EXPECT_TRUE(finished.wait(20000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        prefs->Remove(QStringLiteral("lastUpdateCheck"));
+        ovGlobalToolbox::versionSocket_Finished(socket, c.code);
+        ASSERT_EQ(prefs->HasKey(QStringLiteral("lastUpdateCheck")), c.stamped);
+        if (!c.stamped)
+            continue;
+        auto stamp = std::dynamic_pointer_cast<plst_DateProperty>(
+            prefs->GetItem(QStringLiteral("lastUpdateCheck")));
+        ASSERT_TRUE(stamp);
+        ASSERT_TRUE(stamp->GetValue());
+        EXPECT_LE(std::abs(stamp->GetValue()->toQDateTime().secsTo(QDateTime::currentDateTime())),
+                  5);
+    }
+    prefs->Remove(QStringLiteral("lastUpdateCheck"));
 }
 
 TEST(UpdateCheck, CurrentVersionHasThreeNumericParts) {

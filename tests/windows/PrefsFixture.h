@@ -31,7 +31,7 @@ public:
     void checkUpdates() override { ++checks; }
     QString NewVersion() const override { return QStringLiteral("9.1"); }
     QString ReleaseNotes() const override { return QStringLiteral("Faster chords."); }
-    void answer(int code) {
+    virtual void answer(int code) {
         if (onFinished)
             onFinished(code);
     }

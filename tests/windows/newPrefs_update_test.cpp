@@ -18,7 +18,7 @@ class UpdatePaneTest : public PrefsTest {
 protected:
     void SetUp() override {
         PrefsTest::SetUp();
-        // Checks stamp the date as the shell's check does.
+        // Answers stamp the date as the shell's check does: only a version found is a check.
         PrefsHooks::registry().makeVersionCheck = [this]() -> std::unique_ptr<PrefsVersionCheck> {
             auto c = std::make_unique<StampingCheck>(&checksAlive);
             check = c.get();
@@ -27,10 +27,11 @@ protected:
     }
     struct StampingCheck : FakeVersionCheck {
         using FakeVersionCheck::FakeVersionCheck;
-        void checkUpdates() override {
-            FakeVersionCheck::checkUpdates();
-            ovPrefsLayer::preferences()->Add(QStringLiteral("lastUpdateCheck"),
-                                             platform::Date::now());
+        void answer(int code) override {
+            if (code == 0 || code == 5)
+                ovPrefsLayer::preferences()->Add(QStringLiteral("lastUpdateCheck"),
+                                                 platform::Date::now());
+            FakeVersionCheck::answer(code);
         }
     };
     static QString shown() { return control<QLabel>("lastUpdateDisplay")->text(); }
@@ -73,13 +74,13 @@ TEST_F(UpdatePaneTest, TheLabelShowsTheStoredDateOrNothing) {
     EXPECT_EQ(stored("lastUpdateCheck"), QStringLiteral("20240305"));
 }
 
-TEST_F(UpdatePaneTest, CheckNowStartsACheckAndShowsTodayBeforeAnyAnswer) {
+TEST_F(UpdatePaneTest, CheckNowStartsACheckAndSaysItIsUnderWayUntilTheAnswer) {
     prefs();
     EXPECT_EQ(shown(), QString());
     control<QPushButton>("PushButton1")->click();
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->checks, 1);
-    EXPECT_EQ(shown(), today());
+    EXPECT_EQ(shown(), QStringLiteral("checking…"));
     // Pressed again while the first is under way: asked again.
     control<QPushButton>("PushButton1")->click();
     EXPECT_EQ(check->checks, 2);
@@ -92,6 +93,7 @@ TEST_F(UpdatePaneTest, EachAnswerGetsItsOwnResponse) {
     control<QPushButton>("PushButton1")->click();
 
     check->answer(5);
+    EXPECT_EQ(shown(), today());
     EXPECT_EQ(reminders, QStringList{QStringLiteral("9.1 / Faster chords.")});
     EXPECT_EQ(beeps, 0);
     EXPECT_TRUE(messages.empty());
@@ -105,11 +107,14 @@ TEST_F(UpdatePaneTest, EachAnswerGetsItsOwnResponse) {
         messages[0].explanation,
         QStringLiteral("You have the latest version of Orvella and do not need to be update."));
     EXPECT_EQ(messages[0].sheetOf, w);
+    EXPECT_EQ(shown(), today());
 
+    // A failure says so in the pane, over a date that would read as a check.
     for (int code : {1, 2, 3, 4}) {
         SCOPED_TRACE(code);
         messages.clear();
         check->answer(code);
+        EXPECT_EQ(shown(), QStringLiteral("the last check failed"));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].icon, PrefsHooks::Message::Icon::Caution);
         EXPECT_EQ(messages[0].message, QStringLiteral("Update Error"));
@@ -118,7 +123,7 @@ TEST_F(UpdatePaneTest, EachAnswerGetsItsOwnResponse) {
                            "visit our website at ")));
         EXPECT_TRUE(messages[0].explanation.endsWith(
             QStringLiteral(" to check manually. Sorry for the inconvenience.")));
-        EXPECT_EQ(messages[0].sheetOf, nullptr); // a dialog of its own
+        EXPECT_EQ(messages[0].sheetOf, w);
     }
     EXPECT_EQ(beeps, 5);
     EXPECT_EQ(reminders.size(), 1);
