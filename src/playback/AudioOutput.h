@@ -35,6 +35,13 @@ public:
 
 class AudioOutput {
 public:
+    // How long the source must be silent before the stream corks.
+    static constexpr int IdleMs = 5000;
+    // No note for this long and nothing audible: a moment quiet enough to grow the buffer.
+    static constexpr int QuietMs = 2000;
+    // The most frames one renderAudio call asks for; larger requests come as several calls.
+    static constexpr int MaxRenderFrames = 1024;
+
     struct Config {
         int sampleRate = 48000;
         // The buffer asked for first: small, so that a key is heard at once. The periods (the
@@ -44,16 +51,19 @@ public:
         double maxBufferMs = 120.0;
         // A client name the server shows.
         QString name = QStringLiteral("Orvella");
-        // Where the debug log's lines go (not on the render thread); empty: nowhere.
+        // Where the debug log's lines go; empty: nowhere. Called from the opening thread, a
+        // short-lived helper thread, and the render thread at its rare moments (open, a lost or
+        // regained server, a grown buffer), never while rendering: it must be thread-safe.
         std::function<void(const QString&)> log;
         // Which outputs to try, in order: "pulseaudio", "alsa". Empty: both.
         QStringList drivers;
+        // Silence before the stream corks, and before a moment is quiet enough to grow the
+        // buffer (shorter in tests).
+        int idleMs = IdleMs;
+        int quietMs = QuietMs;
+        // The ALSA device the fallback opens.
+        QString alsaDevice = QStringLiteral("default");
     };
-
-    // How long the source must be silent before the stream corks.
-    static constexpr int IdleMs = 5000;
-    // No note for this long and nothing audible: a moment quiet enough to grow the buffer.
-    static constexpr int QuietMs = 2000;
 
     // Opens the first output that works and starts its render thread; null (with the reasons in
     // *whyNot) when none does.

@@ -311,7 +311,8 @@ bool Synthesizer::holdForProgram(const SoundEvent& e) {
     // A note on the percussion channel asks for its kit.
     if (channel == PercussionChannel && e.velocity > 0 && myPrograms[channel] < 0)
         myPrograms[channel] = 0;
-    if (myPrograms[channel] == myProgramsSent[channel])
+    // A channel nobody chose an instrument for plays the default the loading set up.
+    if (myPrograms[channel] < 0 || myPrograms[channel] == myProgramsSent[channel])
         return false;
     if (myHeld.size() < MaxHeld)
         myHeld.push_back(e);
