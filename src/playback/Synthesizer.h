@@ -3,42 +3,34 @@
 // SoundFont, rendered by the output's render thread. Every method is safe to call from any
 // thread, and none of them waits for the render thread or holds it up.
 //
-// The pieces: SoundFontFinder says which SoundFont to load; the loading thread loads it, then
-// stays to read an instrument's samples into memory before a program change reaches the render
-// thread, and to render the metronome's click once; SoundEventQueue carries every request to
-// the render thread in order; SoundRenderer carries them out between FluidSynth's blocks;
-// SampleClock ties the rendered samples to the steady clock; AudioOutput is the way out.
+// The pieces: SoundFontFinder says which SoundFont to load; SoundFontLoader, on a thread of its
+// own, loads it, then stays to read an instrument's samples into memory before a program change
+// reaches the render thread, and to render the metronome's click once; SoundEventQueue carries
+// every request to the render thread in order; SoundRenderer carries them out between FluidSynth's
+// blocks; SampleClock ties the rendered samples to the steady clock; AudioOutput is the way out.
 //
 // Until the SoundFont is loaded, and without a SoundFont or an audio output, notes are dropped.
 #include "AudioOutput.h"
 #include "SampleClock.h"
 #include "SoundEventQueue.h"
+#include "SoundFontLoader.h"
 #include "SoundRenderer.h"
 #include "SoundSchedule.h"
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <semaphore.h>
-#include <thread>
-#include <vector>
 
-struct _fluid_hashtable_t;
-struct _fluid_synth_t;
-
-class Synthesizer : public SoundSchedule, private AudioSource {
+class Synthesizer : public SoundSchedule, private AudioSource, private SoundFontLoader::Client {
 public:
     enum class Output {
         AudioDevice, // plays through the desktop's sound server or ALSA
         Offline,     // no device; the caller pulls samples with render()
     };
-    enum class State { Loading, Ready, NoSoundFont };
+    using State = SoundFontLoader::State;
     // Why notes cannot be heard, once loading has finished.
     enum class Problem { None, NoLibrary, NoSoundFont, NoAudioOutput, OutputLost };
 
@@ -57,7 +49,7 @@ public:
     // Notes with a known time are placed this far ahead of their sample, enough for a late
     // wake-up of the thread placing them; they wait in our own queue, not in the output's.
     static constexpr double LookAheadMs = 40.0;
-    static constexpr int PercussionChannel = 9; // MIDI channel 10
+    static constexpr int PercussionChannel = SoundFontLoader::PercussionChannel;
     // A lost output that has not come back for this long is told to the user.
     static constexpr int LostMs = 5000;
 
@@ -70,7 +62,7 @@ public:
     // The program's one synthesizer with audio output, made on first use.
     static std::shared_ptr<Synthesizer> instance();
 
-    State state() const { return myState.load(std::memory_order_acquire); }
+    State state() const { return myLoader.state(); }
     // Waits at most timeoutMs for the loading to finish; true when a SoundFont is loaded.
     bool waitUntilReady(int timeoutMs) const;
     QString soundFontPath() const;
@@ -133,77 +125,34 @@ public:
     int scheduledCount() const;
 
 private:
-    struct Prepared {
-        int note = -1, velocity = 0;
-        std::unique_ptr<RenderedSound> sound;
-        std::atomic<const RenderedSound*> ready{nullptr};
-    };
-
     // AudioSource, on the render thread.
     void renderAudio(float* left, float* right, int frames, std::int64_t steadyUs) override;
     bool audible() const override;
     void outputRestarted() override;
     void discard() override;
 
-    bool accepting() const;
-    void post(const SoundEvent& e);
-    const RenderedSound* preparedSound(int note, int velocity) const;
+    // SoundFontLoader::Client, on the loading thread.
+    void soundFontLoaded(const FluidLibrary* fluid, _fluid_synth_t* synth) override;
+    void post(const SoundEvent& e) override;
 
-    // The loading thread.
-    void load();
-    bool loadSoundFont();
-    void work();
-    void wake();
-    void pinFor(int channel, int program, const std::array<int, 16>& wanted);
-    // Keeps a note back while its channel waits for a new instrument; false when it need not.
-    bool holdForProgram(const SoundEvent& e);
-    void renderPercussion(Prepared& p);
-    void drainRenderLog();
-    template <typename F> void asLoader(F&& f);
+    bool accepting() const;
 
     const Options myOptions;
-    _fluid_hashtable_t* mySettings = nullptr;
-    _fluid_synth_t* mySynth = nullptr;
-    int mySoundFontId = -1;
-    QString mySoundFont;
-
     std::unique_ptr<SoundEventQueue> myQueue;
     std::atomic<int> myGate{SoundRenderer::Free};
     std::unique_ptr<SoundRenderer> myRenderer;
     SampleClock myClock;
+    // Outlives the output: the synthesizer the render thread plays is the loader's.
+    SoundFontLoader myLoader;
     std::unique_ptr<AudioOutput> myOutput;
     std::atomic<AudioOutput*> myOut{nullptr}; // for the render thread, which may start first
     std::atomic<bool> myHasOutput{false};
     std::atomic<int> myDropped{0};
+    // Written on the loading thread before it leaves Loading.
+    Problem myOutputProblem = Problem::None;
+    QString myOutputProblemDetail;
     std::atomic<std::int64_t> myLostSinceUs{0}; // 0: not lost
-    bool myLostTold = false;                      // the output's thread's own
+    bool myLostTold = false;                    // the output's thread's own
     std::function<void()> myWhenLost;
     std::mutex myLostMutex;
-
-    std::atomic<State> myState{State::Loading};
-    mutable std::mutex myStateMutex;
-    mutable std::condition_variable myLoaded;
-    Problem myProblem = Problem::None; // written on the loading thread before leaving Loading
-    QString myProblemDetail;
-    std::vector<std::function<void()>> myWhenLoaded; // guarded by myStateMutex
-    std::vector<std::function<void()>> finishLoading(State state);
-    void announceLoaded(const std::vector<std::function<void()>>& waiting);
-
-    // Requests to the loading thread, which sleeps on the semaphore between them (the render
-    // thread may post it too, to have its log lines written).
-    std::thread myLoader;
-    sem_t myWake;
-    mutable std::mutex myJobMutex;
-    bool myQuitting = false;                // guarded by myJobMutex
-    std::array<int, 16> myPrograms;         // asked for, -1: the SoundFont's default; guarded
-    std::array<int, 16> myProgramsSent;     // passed to the render thread; loading thread only
-    std::deque<std::pair<int, int>> myPins; // bank, program pinned, oldest first; loading thread
-    std::array<int, 16> mySentCopy;         // loading thread
-    std::vector<SoundEvent> myHeld;         // notes waiting for their instrument; guarded
-    static constexpr std::size_t MaxHeld = 64;
-    static constexpr int MaxPrepared = 8;
-    // Slots are filled under myJobMutex and read without it once counted.
-    std::array<Prepared, MaxPrepared> myPrepared{};
-    std::atomic<int> myPreparedCount{0};
-    static constexpr int MaxPins = 6;
 };
