@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-std::int64_t SampleClock::beginPeriod(std::int64_t steadyUs, int frames, double bufferUs) {
-    const std::int64_t rendered = myFrames.load(std::memory_order_relaxed);
-    const double periodUs = 1e6 * double(frames) / myRate;
-    if (myPeriods > 0 && double(steadyUs - myLastUs) > bufferUs + periodUs / 2) {
-        if (myPeriods > SettlePeriods)
-            myGaps.fetch_add(1, std::memory_order_relaxed);
-        myOriginCount = 0;
+std::int64_t SampleClock::beginPeriod(std::int64_t steadyUs, int, double bufferUs) {
+    std::int64_t rendered = myFrames.load(std::memory_order_relaxed);
+    if (myPeriods > 0) {
+        // The last period filled the buffer; it ran dry bufferUs later and stood still since.
+        const double stillUs = double(steadyUs - myLastUs) - bufferUs;
+        const std::int64_t still =
+            std::llround(stillUs * myRate / 1e6 / myGranularity) * myGranularity;
+        if (still > 0) {
+            if (myPeriods > SettlePeriods)
+                myGaps.fetch_add(1, std::memory_order_relaxed);
+            if (myPeriods > SettlePeriods && stillUs <= PassOverUs) {
+                rendered += still;
+                myFrames.store(rendered, std::memory_order_release);
+            } else {
+                myOriginCount = 0;
+            }
+        }
     }
     ++myPeriods;
     myLastUs = steadyUs;

@@ -7,21 +7,28 @@
 // A period asked late was only held up on its way here, never early: over a window of recent
 // periods the least delayed one puts sample 0 earliest, and that is the origin. The window
 // slides, so a device clock that runs a little off the steady clock is followed. A period that
-// comes later than the whole buffer lasts found the buffer empty (a gap): the sound stopped
-// for a moment and the clock starts anew. While no sound flows (corked, reconnecting) time goes
-// on: restart() moves the clock on to the present rather than resume where it stopped.
+// comes later than the whole buffer lasts found the buffer empty (a gap): the output stood
+// still from the moment it ran dry and plays what comes next at once. A short gap is passed
+// over: as many samples as the sound stood still are skipped, in whole blocks, so that every
+// later sample is heard at the moment it was placed for and a beat after a dropout is still on
+// its grid. After a longer one (the machine stood still) the clock starts anew, rather than
+// cram what fell due meanwhile into one moment. While no sound flows (corked, reconnecting)
+// time goes on: restart() moves the clock on to the present rather than resume where it
+// stopped.
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 class SampleClock {
 public:
-    explicit SampleClock(int sampleRate) : myRate(sampleRate) {}
+    // granularity: the frames of the synthesizer's block, which a gap passes over whole.
+    explicit SampleClock(int sampleRate, int granularity = 1)
+        : myRate(sampleRate), myGranularity(granularity > 0 ? granularity : 1) {}
 
     int sampleRate() const { return myRate; }
 
     // Render thread: a period is about to be rendered, asked for at steadyUs, by an output that
-    // holds bufferUs of sound ahead. Returns the period's first sample.
+    // holds bufferUs of sound ahead. Returns the period's first sample (past a gap's samples).
     std::int64_t beginPeriod(std::int64_t steadyUs, int frames, double bufferUs);
     // Render thread: the period's frames have been rendered.
     void endPeriod(int frames) {
@@ -50,9 +57,12 @@ public:
     // often long after the first); only a steady run of them tells of gaps.
     static constexpr int SettlePeriods = 100;
     static constexpr int Window = 256;
+    // The longest gap passed over; after a longer one the clock starts anew.
+    static constexpr double PassOverUs = 100'000.0;
 
 private:
     const int myRate;
+    const int myGranularity;
     std::atomic<std::int64_t> myFrames{0};
     std::atomic<std::int64_t> myOriginUs{0};
     std::atomic<bool> myKnown{false};

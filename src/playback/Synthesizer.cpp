@@ -19,7 +19,7 @@ Synthesizer::Synthesizer() : Synthesizer(Options{}) {}
 
 Synthesizer::Synthesizer(Options options)
     : myOptions(std::move(options)), myQueue(std::make_unique<SoundEventQueue>()),
-      myClock(myOptions.sampleRate),
+      myClock(myOptions.sampleRate, SoundRenderer::BlockFrames),
       myLoader({myOptions.soundFonts, myOptions.sampleRate}, myGate, *this) {
     myRenderer = std::make_unique<SoundRenderer>(*myQueue, myGate);
     myLoader.start();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -52,14 +53,71 @@ TEST(SampleClock, ADeviceClockRunningOffIsFollowed) {
     EXPECT_GE(clock.sampleAt(end + 10000), sample);
 }
 
-TEST(SampleClock, AGapStartsTheClockAnewAndIsCounted) {
-    SampleClock clock(Rate);
-    std::int64_t at = feed(clock, 200, StartUs);
-    // The output ran dry for 50 ms: what follows is heard that much later.
-    at = feed(clock, 200, at + 50000);
-    EXPECT_EQ(clock.gaps(), 1);
-    const std::int64_t sample = clock.rendered();
-    EXPECT_NEAR(double(clock.renderTime(sample, 0)), double(at), 100.0);
+// A sound server's stream played at the sample rate: it asks for a period whenever it holds a
+// period less than the whole buffer, and after running dry it stands still until the next write,
+// which it plays at once. The render thread can be held up for a while; each period's first
+// sample is heard at a moment the device knows, which is what a listener measures.
+struct Device {
+    SampleClock& clock;
+    std::int64_t nowUs = StartUs;
+    double heldFrames = 0; // in the buffer, not yet heard
+    // When each period's first sample is heard, less that sample's own time: the same for every
+    // period while nothing is moved.
+    std::vector<double> offsetsUs;
+
+    void play(int periods, std::int64_t heldUpUs = 0) {
+        const double bufferFrames = BufferUs * Rate / 1e6;
+        for (int i = 0; i < periods; ++i) {
+            // The next request: once a period's room is free (at once while it is short).
+            const double room = heldFrames - (bufferFrames - Period);
+            std::int64_t at = nowUs + std::max<std::int64_t>(0, std::llround(room * 1e6 / Rate));
+            if (i == 0)
+                at += heldUpUs;
+            heldFrames -= double(at - nowUs) * Rate / 1e6;
+            heldFrames = std::max(heldFrames, 0.0); // ran dry: stood still until now
+            nowUs = at;
+            const std::int64_t first = clock.beginPeriod(at, Period, BufferUs);
+            offsetsUs.push_back(double(at) + heldFrames * 1e6 / Rate - double(first) * 1e6 / Rate);
+            clock.endPeriod(Period);
+            heldFrames += Period;
+        }
+    }
+};
+
+TEST(SampleClock, AGapIsCountedAndAShortOneKeepsEveryLaterSampleInItsPlace) {
+    const double block = 64 * 1e6 / Rate;
+    struct Case {
+        const char* what;
+        std::int64_t heldUpUs; // beyond the moment the period was asked for
+        bool keepsPlace;
+    } cases[] = {
+        {"no gap: held up less than the buffer held", 8000, true},
+        {"a dropout of a few milliseconds", 13000, true},
+        {"a dropout of a block", 11400, true},
+        {"a dropout of 50 ms", 60000, true},
+        {"the machine stood still for half a second", 510000, false},
+    };
+    for (const Case& c : cases) {
+        SampleClock clock(Rate, 64);
+        Device device{clock};
+        device.play(300);
+        const double before = device.offsetsUs.back();
+        const std::int64_t placed = clock.rendered() + 20 * Period;
+        const double placedFor = double(clock.renderTime(placed, 0));
+        device.play(100, c.heldUpUs);
+        EXPECT_EQ(clock.gaps(), c.heldUpUs > 10000 + block / 2 ? 1 : 0) << c.what;
+        // Once the buffer is full again, every period is heard where it was placed for (to a
+        // block), or, after the long stand-still, that much later.
+        const double after = device.offsetsUs.back();
+        if (c.keepsPlace) {
+            EXPECT_NEAR(after, before, block / 2 + 1) << c.what;
+            EXPECT_NEAR(double(clock.renderTime(placed, 0)), placedFor, block / 2 + 1) << c.what;
+        } else {
+            EXPECT_NEAR(after - before, double(c.heldUpUs) - (BufferUs - Period * 1e6 / Rate),
+                        1000.0)
+                << c.what;
+        }
+    }
     // The first periods after opening are the server setting up, not gaps.
     SampleClock fresh(Rate);
     std::int64_t t = feed(fresh, 3, StartUs);
