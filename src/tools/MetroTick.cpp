@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #ifdef __linux__
-#include <pthread.h>
-#include <sched.h>
 #include <sys/prctl.h>
 #endif
 
@@ -45,11 +43,9 @@ void MetroTick::loop(double bpm, const std::shared_ptr<SoundSchedule>& schedule)
 #ifdef __linux__
     // The kernel may otherwise let a timed wait run up to 50 µs late, which is audible jitter.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    // Where the user may, the click is woken ahead of ordinary work (a busy machine would
-    // otherwise delay it by milliseconds); without the right the thread simply stays as it is.
-    sched_param lowest{};
-    lowest.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &lowest);
+    // No real-time priority: each click is placed a look-ahead before its sample, so a wake-up
+    // a busy machine delays by milliseconds is still in time, and the render thread alone needs
+    // the head start.
 #endif
     const auto isStopped = [this] { return stopped.load(std::memory_order_acquire); };
     if (!(bpm > 0)) {
