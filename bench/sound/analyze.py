@@ -253,14 +253,22 @@ def step_fields(level, step_ms):
     times = (found - found[0]) / RATE
     index = np.rint(times / step).astype(int)
     error = np.abs(times - index * step)[1:] * 1000.0
+    # A step whose place fell in a dropout (or just after it) could not be heard there: it
+    # counts apart, so that what is measured after a dropout is whether the grid held.
+    dropouts = gaps(level, int(found[0]), len(level))
+    places = found[0] + index[1:] * step * RATE
+    in_dropout = np.zeros(len(places), dtype=bool)
+    for start, length in dropouts:
+        in_dropout |= (places >= start - RATE // 1000) & (places <= start + length + RATE // 100)
     fields.update(
         missed=int(index[-1] + 1 - len(np.unique(index))),  # steps with no onset found
         moved=int(np.sum(error > MOVED_MS)),
+        moved_clear=int(np.sum((error > MOVED_MS) & ~in_dropout)),
         median_ms=float(np.median(error)),
         worst_ms=float(np.max(error)),
     )
     # The most dropouts within any 30 s of the recording.
-    starts = np.array([s for s, _ in gaps(level, int(found[0]), len(level))], dtype=np.int64)
+    starts = np.array([s for s, _ in dropouts], dtype=np.int64)
     fields["gaps30"] = int(max((np.sum((starts >= s) & (starts < s + 30 * RATE)) for s in starts),
                                default=0))
     return fields

@@ -74,6 +74,14 @@ def steps(r, seconds):
         if r.get("moved", 0):
             why.append(f"{r['moved']} moved > 1.5 ms")
         return measured, "<= 2 gaps in any 30 s, no step lost or moved", why
+    if r["load"] == "stalls":
+        # The program is held up on purpose: its dropouts are the stalls', the steps after
+        # them must still be on their places.
+        measured += (f", {r.get('moved', 0)} moved, {r.get('moved_clear', 0)} of them"
+                     " outside a dropout")
+        if r.get("moved_clear", 0):
+            why.append(f"{r['moved_clear']} moved > 1.5 ms outside a dropout")
+        return measured, "no step moved outside a dropout", why
     if r["gaps"]:
         why.append(f"{r['gaps']} gaps")
     if r["median_ms"] >= 1.0:

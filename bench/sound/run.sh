@@ -7,7 +7,9 @@
 #   metronome-BPM  the metronome at 80, 97, 120, 128 and 140 bpm (97 and 120 also beside 8 busy
 #                  processes): click intervals against 60/bpm, dropouts
 #   chords         16 one-beat chords at tempo 240, looped: each step against its place; beside
-#                  8 busy processes it plays ten times as long (5 minutes)
+#                  8 busy processes it plays ten times as long (5 minutes); "stalls" holds the
+#                  whole program up for 60 ms every 3 s (SIGSTOP), as a machine short of memory
+#                  does: the dropouts are the stalls', and every later step still on its place
 #   key            Space in the chord browser 30 times, each beside the burst of a reference
 #                  client (keyref.py) with a 5 ms buffer: the time from the key to the sound
 #   instrument     the metronome while the preferences' instrument popup changes every 2 s
@@ -21,7 +23,7 @@
 # usage: bench/sound/run.sh [SECONDS]  every case, SECONDS each (default 30: about 35 minutes)
 #        bench/sound/run.sh check      the finders on synthetic recordings only
 # DURATION=seconds per case as well; CASES and LOADS choose a subset (defaults: every case
-# above, "idle busy"). ORVELLA names the program (default build/release/src/app/orvella, built in
+# above, "idle busy stalls"). ORVELLA names the program (default build/release/src/app/orvella, built in
 # build-bench when missing); PEER names the peer, else the program as it was at PEER_REV
 # (default 45d1557) is built once into build-bench-sound/. The peer plays with
 # ORVELLA_SOUND_PATH=$PEER_PATH (default scheduled). KEYS and STOPS set the counts of the key
@@ -37,7 +39,7 @@ case ${1:-} in
 *) duration=$1 ;;
 esac
 cases=${CASES:-metronome-80 metronome-97 metronome-120 metronome-128 metronome-140 chords key instrument stops silence reconnect}
-loads=${LOADS:-idle busy}
+loads=${LOADS:-idle busy stalls}
 busy_count=8
 key_count=${KEYS:-30}
 stop_count=${STOPS:-200}
@@ -381,6 +383,15 @@ run_case() { # run_case CASE LOAD WHICH (test, peer or minimal)
             started+=($!)
         done
     fi
+    if [ "$load" = stalls ]; then
+        (while kill -STOP "$prog" 2>/dev/null; do
+            sleep 0.06
+            kill -CONT "$prog" 2>/dev/null || exit 0
+            sleep 2.94
+        done) &
+        busy+=($!)
+        started+=($!)
+    fi
     local recorder="" sound=$folder/sound.raw
     case $case in
     metronome-* | chords | instrument)
@@ -484,6 +495,7 @@ run_case() { # run_case CASE LOAD WHICH (test, peer or minimal)
     for pid in "${busy[@]}"; do
         end_process "$pid"
     done
+    kill -CONT "$prog" 2>/dev/null || true # a stall's stop may be the last thing it met
     kill "$prog" 2>/dev/null || true
     wait_until 10 program_ended "$prog" || kill -KILL "$prog" 2>/dev/null || true
     wait "$prog" 2>/dev/null || true
@@ -518,7 +530,8 @@ run_case() { # run_case CASE LOAD WHICH (test, peer or minimal)
 
 loads_of() { # the loads a case runs under
     case $1 in
-    metronome-97 | metronome-120 | chords) echo idle busy ;;
+    metronome-97 | metronome-120) echo idle busy ;;
+    chords) echo idle busy stalls ;;
     *) echo idle ;;
     esac
 }
