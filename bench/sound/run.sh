@@ -172,6 +172,9 @@ pause() { # pause SECONDS: in the background, so that a signal to this script en
 mkdir -m 700 "$work/pulse" "$work/pulse/home"
 export PULSE_SERVER=unix:$work/pulse/native
 server=
+# The server as a desktop runs it: a sink that no playing stream uses (none, or only corked
+# ones) is suspended after a few seconds, as the default configuration of every desktop's
+# sound server does; what silence costs is then what the program makes it cost.
 start_server() {
     HOME=$work/pulse/home XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/run \
         PULSE_STATE_PATH=$work/pulse/state DBUS_SESSION_BUS_ADDRESS=disabled: \
@@ -179,6 +182,7 @@ start_server() {
         --log-target=stderr \
         -L "module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
         -L "module-null-sink sink_name=bench rate=48000 format=float32le channels=2" \
+        -L "module-suspend-on-idle" \
         >>"$work/pulse.log" 2>&1 &
     server=$!
     started+=("$server")
