@@ -167,7 +167,7 @@ def main(argv):
     print("granted: the stream's buffer and the sink's latency as the server gave them (ms);")
     print("logged: what the program's log says it asked for; loadavg: before the case.")
     print()
-    header = (f"{'case':<14}{'load':<5}{'program':<8}{'granted':>8}{'logged':>7}{'loadavg':>8}  "
+    header = (f"{'case':<14}{'load':<7}{'program':<8}{'granted':>8}{'logged':>7}{'loadavg':>8}  "
               "measurement | goal | verdict")
     print(header)
     print("-" * len(header))
@@ -190,7 +190,7 @@ def main(argv):
             why.append(f"gap finder unproved ({r.get('gapcheck', 'not checked')})")
         verdict = "-" if r["program"] == "minimal" else ("PASS" if not why else
                                                          "FAIL (" + "; ".join(why) + ")")
-        print(f"{r['case']:<14}{r['load']:<5}{r['program']:<8}{str(r.get('granted_ms', '-')):>8}"
+        print(f"{r['case']:<14}{r['load']:<7}{r['program']:<8}{str(r.get('granted_ms', '-')):>8}"
               f"{str(r.get('logged_ms', '-')):>7}{num(r, 'loadavg'):>8}  "
               f"{measured} | {goal} | {verdict}")
     print()
