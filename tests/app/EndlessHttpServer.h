@@ -26,8 +26,9 @@ public:
     // Far beyond any cap the update check has; past it the server gives up by itself.
     static constexpr qint64 kMaxSendBytes = qint64(4) << 30;
 #ifdef __SANITIZE_ADDRESS__
-    // The address sanitizer holds freed blocks back for a while and pads every block, so the
-    // bytes passed through count again in the peak; an unbounded read-ahead still grows far past.
+    // The address sanitizer holds freed blocks back for a while (a few MiB in these tests, see
+    // the test program's sanitizer options) and pads every block, so the bytes passed through
+    // count again in the peak; an unbounded read-ahead still grows far past.
     static constexpr qint64 kAllocatorSlack = qint64(8) << 20;
 #else
     static constexpr qint64 kAllocatorSlack = 0;

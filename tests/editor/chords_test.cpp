@@ -143,7 +143,7 @@ TEST_F(ChordTableEditing, DeletingRemovesTheSelectedBlockAndSaves) {
 
 TEST_F(ChordTableEditing, DeleteAndBackspaceRemoveASelectedRowButNotTextBeingTyped) {
     for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(key)));
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         ovProgressionManager::Progressions.clear();
         progressionsWindow* w = editorWith({progression("A", {"1:Major:2:la", "3:Minor", "5:7"})});
         select(w, 0);
