@@ -26,7 +26,7 @@ BUFFER_MS = 5
 CHUNK = RATE // 1000  # silence goes out 1 ms at a time, so the buffer never runs low
 
 
-class SampleSpec(ctypes.Structure):
+class SampleFormat(ctypes.Structure):
     _fields_ = [("format", ctypes.c_int), ("rate", ctypes.c_uint32), ("channels", ctypes.c_uint8)]
 
 
@@ -41,7 +41,7 @@ class Reference:
         self.pa.pa_simple_new.restype = ctypes.c_void_p
         self.pa.pa_simple_new.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int,
                                           ctypes.c_char_p, ctypes.c_char_p,
-                                          ctypes.POINTER(SampleSpec), ctypes.c_void_p,
+                                          ctypes.POINTER(SampleFormat), ctypes.c_void_p,
                                           ctypes.POINTER(BufferAttr), ctypes.POINTER(ctypes.c_int)]
         self.pa.pa_simple_write.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_size_t,
                                             ctypes.POINTER(ctypes.c_int)]
@@ -50,13 +50,13 @@ class Reference:
         self.pa.pa_simple_drain.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int)]
         self.pa.pa_simple_free.argtypes = [ctypes.c_void_p]
         frame = 8  # two channels of 32-bit float
-        spec = SampleSpec(5, RATE, 2)  # PA_SAMPLE_FLOAT32LE
+        sample_format = SampleFormat(5, RATE, 2)  # 32-bit float, little-endian
         none = 0xFFFFFFFF
         attr = BufferAttr(none, BUFFER_MS * CHUNK * frame, none, CHUNK * frame, none)
         error = ctypes.c_int(0)
         self.stream = self.pa.pa_simple_new(None, b"bench-reference", 1, None, b"burst",
-                                            ctypes.byref(spec), None, ctypes.byref(attr),
-                                            ctypes.byref(error))
+                                            ctypes.byref(sample_format), None,
+                                            ctypes.byref(attr), ctypes.byref(error))
         if not self.stream:
             raise SystemExit(f"keyref: no stream (error {error.value})")
         self.silence = np.zeros((CHUNK, 2), dtype=np.float32).tobytes()

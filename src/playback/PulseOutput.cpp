@@ -133,8 +133,8 @@ void PulseOutput::connectContext() {
 }
 
 void PulseOutput::createStream() {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(myConfig.sampleRate), 2};
-    myStream = pa_stream_new(myContext, "Playback", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, std::uint32_t(myConfig.sampleRate), 2};
+    myStream = pa_stream_new(myContext, "Playback", &format, nullptr);
     if (!myStream) {
         lost(serverError(myContext));
         return;
