@@ -2,7 +2,7 @@
 #include "App.h"
 #include "OrvellaConfig.h"
 #include "ProgramRun.h"
-#include "ShellFixture.h"
+#include "WelcomeFixture.h"
 #include "WelcomeHooks.h"
 #include "WelcomeLink.h"
 #include "about2.h"
@@ -48,20 +48,7 @@ QString metainfoRelease() {
     return release.match(QString::fromUtf8(f.readAll())).captured(1);
 }
 
-class ProgramVersion : public ShellFixture {
-protected:
-    void TearDown() override {
-        if (welcomeWindow* w = welcomeWindow::existing()) {
-            WelcomeHooks::registry().quitApplication = [] {};
-            w->close();
-        }
-        if (about2* a = about2::existing())
-            a->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WelcomeHooks::registry() = WelcomeHooks::Registry{};
-        ShellFixture::TearDown();
-    }
-};
+using ProgramVersion = WelcomeFixture;
 
 } // namespace
 

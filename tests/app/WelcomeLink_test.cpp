@@ -3,7 +3,7 @@
 #include "App.h"
 #include "LanguageStuff.h"
 #include "MenuBar2.h"
-#include "ShellFixture.h"
+#include "WelcomeFixture.h"
 #include "WelcomeHooks.h"
 #include "WelcomeLink.h"
 #include "about2.h"
@@ -14,24 +14,7 @@
 
 namespace {
 
-class WelcomeLinkTest : public ShellFixture {
-protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        WelcomeHooks::registry() = WelcomeHooks::Registry{};
-    }
-    void TearDown() override {
-        if (welcomeWindow* w = welcomeWindow::existing()) {
-            WelcomeHooks::registry().quitApplication = [] {};
-            w->close();
-        }
-        if (about2* a = about2::existing())
-            a->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WelcomeHooks::registry() = WelcomeHooks::Registry{};
-        ShellFixture::TearDown();
-    }
-};
+using WelcomeLinkTest = WelcomeFixture;
 
 TEST_F(WelcomeLinkTest, TheEditMenusAboutItemOpensOneAboutBoxWithTheProgramsVersion) {
     WelcomeLink::install();
