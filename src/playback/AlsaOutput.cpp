@@ -302,7 +302,7 @@ bool AlsaOutput::writeAll(const void* data, int frames) {
             continue;
         if (n == -EPIPE) {
             if (myPacer.underrunCounts(mySource.audible())) {
-                ++myUnderrunsSeen;
+                ++myGrowth.seen;
                 myUnderruns.fetch_add(1);
             }
             if (snd_pcm_prepare(myPcm) < 0)
@@ -327,20 +327,15 @@ bool AlsaOutput::writeAll(const void* data, int frames) {
 }
 
 void AlsaOutput::maybeGrow(std::int64_t nowUs) {
-    if (myAtLargest ||
-        !OutputPacer::growNow(myUnderrunsSeen, myHandledUnderruns, myPacer.quiet(nowUs)))
+    const std::optional<double> next =
+        myGrowth.next(myAskedMs, myConfig.maxBufferMs, myPacer.quiet(nowUs));
+    if (!next)
         return;
-    myHandledUnderruns = myUnderrunsSeen;
-    const std::optional<double> next = OutputPacer::grown(myAskedMs, myConfig.maxBufferMs);
-    if (!next) {
-        myAtLargest = true;
-        return;
-    }
     // A device's buffer is fixed once opened: reopen it larger at this quiet moment.
     const double before = myAskedMs;
     closeDevice();
     QString why;
-    log(QStringLiteral("alsa: ran dry %1 times, so the buffer grows").arg(myUnderrunsSeen));
+    log(QStringLiteral("alsa: ran dry %1 times, so the buffer grows").arg(myGrowth.seen));
     if (openDevice(*next, &why) || openDevice(before, &why)) {
         restart(nowUs);
         return;

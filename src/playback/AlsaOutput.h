@@ -59,9 +59,7 @@ private:
     bool myStopped = false;
     bool myRestartPending = true;
     OutputPacer myPacer;
-    int myUnderrunsSeen = 0;
-    int myHandledUnderruns = 0;
-    bool myAtLargest = false;
+    OutputPacer::Growth myGrowth;
     std::vector<float> myLeft;
     std::vector<float> myRight;
     std::vector<float> myFloatOut;

@@ -22,6 +22,15 @@ bool OutputPacer::growNow(int underruns, int handled, bool quiet) {
     return underruns >= handled + 2 && quiet;
 }
 
+std::optional<double> OutputPacer::Growth::next(double bufferMs, double maxMs, bool quiet) {
+    if (atLargest || !growNow(seen, handled, quiet))
+        return std::nullopt;
+    handled = seen;
+    const std::optional<double> larger = grown(bufferMs, maxMs);
+    atLargest = !larger;
+    return larger;
+}
+
 OutputPacer::OutputPacer(int idleMs, int quietMs) : myIdleMs(idleMs), myQuietMs(quietMs) {}
 
 void OutputPacer::restarted(std::int64_t nowUs, int bufferFrames) {

@@ -26,6 +26,16 @@ public:
     // machine is no reason to grow), and only at a quiet moment, since changing the buffer is a
     // short silence of its own.
     static bool growNow(int underruns, int handled, bool quiet);
+    // An output's underruns, those its growth has answered, and whether its buffer is as large
+    // as it gets.
+    struct Growth {
+        int seen = 0;
+        int handled = 0;
+        bool atLargest = false;
+        // The next larger buffer when it is time to grow (the underruns so far are answered by
+        // it); nothing when it is not, or when the buffer already holds maxMs.
+        std::optional<double> next(double bufferMs, double maxMs, bool quiet);
+    };
 
     explicit OutputPacer(int idleMs, int quietMs);
 

@@ -314,20 +314,17 @@ void PulseOutput::write(std::size_t bytes) {
 void PulseOutput::underflow() {
     if (!myPacer.underrunCounts(mySource.audible()))
         return;
-    ++myUnderrunsSeen;
+    ++myGrowth.seen;
     myUnderruns.fetch_add(1);
 }
 
 void PulseOutput::maybeGrow(std::int64_t nowUs) {
-    if (myGrowing || myAtLargest ||
-        !OutputPacer::growNow(myUnderrunsSeen, myHandledUnderruns, myPacer.quiet(nowUs)))
+    if (myGrowing)
         return;
-    myHandledUnderruns = myUnderrunsSeen;
-    const std::optional<double> next = OutputPacer::grown(myAskedMs, myConfig.maxBufferMs);
-    if (!next) {
-        myAtLargest = true;
+    const std::optional<double> next =
+        myGrowth.next(myAskedMs, myConfig.maxBufferMs, myPacer.quiet(nowUs));
+    if (!next)
         return;
-    }
     const pa_buffer_attr attr = bufferAttr(*next, myConfig.sampleRate);
     myGrowing = true;
     myGrowingTo = *next;
@@ -338,11 +335,11 @@ void PulseOutput::maybeGrow(std::int64_t nowUs) {
             o->myGrowing = false;
             if (!success) {
                 o->log(QStringLiteral("pulseaudio: the server refused a larger buffer"));
-                o->myAtLargest = true;
+                o->myGrowth.atLargest = true;
                 return;
             }
             o->myGrowthNote =
-                QStringLiteral("ran dry %1 times, so the buffer grows: ").arg(o->myUnderrunsSeen);
+                QStringLiteral("ran dry %1 times, so the buffer grows: ").arg(o->myGrowth.seen);
             o->myAskedMs = o->myGrowingTo;
             o->myBufferMs.store(o->myAskedMs);
             o->readGranted();

@@ -83,9 +83,7 @@ private:
     double myAskedMs = 0.0;
     double myGrowingTo = 0.0;
     bool myGrowing = false;
-    bool myAtLargest = false;
-    int myHandledUnderruns = 0;
-    int myUnderrunsSeen = 0;
+    OutputPacer::Growth myGrowth;
     int myGrantedFrames = 0;
     double myGrantedBufferMs = 0.0;
     double myRequestMs = 0.0;

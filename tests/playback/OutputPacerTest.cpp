@@ -1,6 +1,7 @@
 // The rules of the audio output: buffer sizes, growth, corking and which underruns count.
 #include "OutputPacer.h"
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -46,6 +47,32 @@ TEST(OutputPacer, GrowsAfterTwoUnderrunsAtAQuietMoment) {
     for (const Case& c : cases)
         EXPECT_EQ(OutputPacer::growNow(c.underruns, c.handled, c.quiet), c.expected)
             << c.underruns << " since " << c.handled << (c.quiet ? " quiet" : " sounding");
+}
+
+TEST(OutputPacer, AnOutputGrowsStepByStepUntilTheLargestAndThenNoMore) {
+    // Underruns as they come, and what the output grows to at each quiet moment.
+    OutputPacer::Growth growth;
+    double bufferMs = 40.0;
+    const struct Step {
+        int newUnderruns;
+        bool quiet;
+        std::optional<double> grows;
+    } steps[] = {
+        {2, false, std::nullopt}, // never while sounding
+        {0, true, 60.0},          // the two answered at once
+        {1, true, std::nullopt},  // one more stall is no reason
+        {1, true, 90.0},
+        {2, true, 120.0},         // the largest
+        {2, true, std::nullopt},  // and nothing beyond it, however many follow
+    };
+    for (const Step& s : steps) {
+        growth.seen += s.newUnderruns;
+        const std::optional<double> next = growth.next(bufferMs, 120.0, s.quiet);
+        EXPECT_EQ(next, s.grows) << "at " << bufferMs << " ms, " << growth.seen << " underruns";
+        if (next)
+            bufferMs = *next;
+    }
+    EXPECT_TRUE(growth.atLargest);
 }
 
 // A pacer with a 500 ms idle time and a 200 ms quiet time, driven by steps of
