@@ -2,6 +2,7 @@
 #include "FrameworkServices.h"
 #include <QCoreApplication>
 #include <QPointer>
+#include <QWidget>
 #include <atomic>
 
 namespace SoundProblems {
@@ -38,21 +39,37 @@ std::optional<Message> messageFor(Synthesizer::Problem problem) {
 }
 
 namespace {
-// Shows the synthesizer's problem on the GUI thread, behind whatever it is doing.
-void tell(const std::weak_ptr<Synthesizer>& weak) {
+// The sheet of the last loss while it is open: a loss that follows it says nothing new.
+QPointer<QWidget> lostSheet;
+
+// Shows the synthesizer's problem on the GUI thread, behind whatever it is doing. A problem of
+// loading or opening the output is told once a run; a lost output once each time it is lost,
+// and only while it is still lost.
+void tell(const std::weak_ptr<Synthesizer>& weak, bool lost) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
     QMetaObject::invokeMethod(
         app,
-        [weak] {
+        [weak, lost] {
             const std::shared_ptr<Synthesizer> synth = weak.lock();
             if (!synth)
                 return;
-            const std::optional<Message> m = messageFor(synth->problem());
-            if (!m || told.exchange(true))
+            const Synthesizer::Problem problem = synth->problem();
+            // A loss is told by its own callback once it has lasted, never at loading.
+            if (lost != (problem == Synthesizer::Problem::OutputLost))
                 return;
-            FrameworkServices::current().miniMsgBox(m->headline, m->body, nullptr);
+            const std::optional<Message> m = messageFor(problem);
+            if (!m)
+                return;
+            if (lost) {
+                if (lostSheet && lostSheet->isVisible())
+                    return;
+                lostSheet = FrameworkServices::current().miniMsgBox(m->headline, m->body, nullptr);
+                return;
+            }
+            if (!told.exchange(true))
+                FrameworkServices::current().miniMsgBox(m->headline, m->body, nullptr);
         },
         Qt::QueuedConnection);
 }
@@ -62,12 +79,13 @@ void watch(const std::shared_ptr<Synthesizer>& synthesizer) {
     if (!synthesizer)
         return;
     std::weak_ptr<Synthesizer> weak = synthesizer;
-    synthesizer->whenLost([weak] { tell(weak); });
-    synthesizer->whenLoaded([weak] { tell(weak); });
+    synthesizer->whenLost([weak] { tell(weak, true); });
+    synthesizer->whenLoaded([weak] { tell(weak, false); });
 }
 
 void reset() {
     told = false;
+    lostSheet = nullptr;
 }
 
 } // namespace SoundProblems

@@ -1,7 +1,8 @@
 // A synthesizer that cannot sound is told on screen, once, with what to install or check.
 #include "FrameworkServices.h"
-#include "SoundProblems.h"
 #include "SoundFontFinder.h"
+#include "SoundProblems.h"
+#include "playback/PulseServer.h"
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -92,6 +93,38 @@ TEST_F(SoundProblemsTest, ASynthesizerThatLoadedSaysNothing) {
     QTest::qWait(100);
     EXPECT_EQ(synth->problem(), Synthesizer::Problem::None);
     EXPECT_TRUE(recorder->shown.isEmpty());
+}
+
+// The sound server goes away twice in one run: each loss is told, once, after it has lasted a
+// while; the sound comes back by itself in between.
+TEST_F(SoundProblemsTest, EveryLossOfTheSoundServerIsToldOnce) {
+    if (SoundFontFinder::find(SoundFontFinder::folders()).isEmpty())
+        GTEST_SKIP() << "no General MIDI SoundFont installed (fluid-soundfont-gm)";
+    testing_pulse::PulseServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no sound server for the test: " << why.toStdString();
+    qputenv("PULSE_SERVER", server.clientEnvironment().value("PULSE_SERVER").toUtf8());
+    Synthesizer::Options options;
+    options.drivers = {QStringLiteral("pulseaudio")};
+    const auto synth = std::make_shared<Synthesizer>(options);
+    ASSERT_TRUE(synth->waitUntilReady(60000));
+    ASSERT_EQ(synth->problem(), Synthesizer::Problem::None) << synth->problemDetail().toStdString();
+    SoundProblems::watch(synth);
+
+    const int toldWithin = 3 * Synthesizer::LostMs;
+    for (int loss = 1; loss <= 2; ++loss) {
+        server.stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->shown.size() >= loss; }, toldWithin))
+            << "loss " << loss << " was not told";
+        EXPECT_TRUE(recorder->shown.last().startsWith("Sound output lost | ")) << loss;
+        ASSERT_TRUE(server.start(&why)) << why.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return synth->problem() == Synthesizer::Problem::None; }, 10000));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(recorder->shown.size(), 2) << recorder->shown.join('\n').toStdString();
+    qunsetenv("PULSE_SERVER");
 }
 
 } // namespace
