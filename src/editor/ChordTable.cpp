@@ -1,4 +1,5 @@
 #include "ChordTable.h"
+#include "ChordTableAccessible.h"
 #include "ControlFont.h"
 #include "RowReorder.h"
 #include <QHeaderView>
@@ -51,6 +52,7 @@ private:
 };
 
 ChordTable::ChordTable(QWidget* parent) : QTableWidget(parent) {
+    ChordTableAccessible::install();
     setColumnCount(4);
     setHorizontalHeaderLabels({QStringLiteral("Root"), QStringLiteral("Interval"),
                                QStringLiteral("Beats"), QStringLiteral("Lyrics/Notes")});
@@ -242,6 +244,21 @@ void ChordTable::keyPressEvent(QKeyEvent* e) {
     if (!isEditing() && !e->text().isEmpty())
         Q_EMIT KeyDown(e->text());
     QTableWidget::keyPressEvent(e);
+}
+
+// A screen reader numbers the cells as the table's own accessible face does, without the row
+// headers the table hides; the table view's own events would count them, so the item view's
+// handling is called past it and the events are told here.
+void ChordTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    ChordTableAccessible::tell(this, QAccessible::Focus, current);
+}
+
+void ChordTable::selectionChanged(const QItemSelection& selected,
+                                  const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    ChordTableAccessible::tell(this, QAccessible::SelectionAdd, selected.indexes().value(0));
+    ChordTableAccessible::tell(this, QAccessible::SelectionRemove, deselected.indexes().value(0));
 }
 
 void ChordTable::AcceptRawDataDrop(const QString& mimeType) {

@@ -1,7 +1,9 @@
 // What a screen reader finds in the progression editor: every control a user reaches with Tab
 // or the mouse has a name and a role, the header fields and lists as well as the buttons.
+#include "ChordTable.h"
 #include "EditorFixture.h"
 #include "support/AccessibilityRecorder.h"
+#include <QAccessibleTableInterface>
 
 namespace {
 
@@ -41,6 +43,103 @@ TEST_F(EditorAccessibility, EveryControlHasANameAndARole) {
     EXPECT_EQ(AccessibilityRecorder::text(w->findChild<QWidget*>(QStringLiteral("titleEdit")),
                                           QAccessible::Value),
               "A");
+}
+
+// What Qt says to the program's log while a test runs.
+class LogCapture {
+public:
+    LogCapture() : previous(qInstallMessageHandler(&keep)) { current() = this; }
+    ~LogCapture() {
+        qInstallMessageHandler(previous);
+        current() = nullptr;
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    QStringList lines;
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (current())
+            current()->lines << message;
+    }
+    static LogCapture*& current() {
+        static LogCapture* c = nullptr;
+        return c;
+    }
+    QtMessageHandler previous;
+};
+
+// The chord table as a screen reader walks it: a row of column headers, then one cell per chord
+// and column, nothing for rows or columns the table does not have, and no complaint in the log
+// when a reader asks for a cell that has gone with its row.
+TEST_F(EditorAccessibility, TheChordTableAnswersOnlyForItsOwnRowsAndColumns) {
+    LogCapture log;
+    progressionsWindow* w =
+        editorWith({progression("A", {"1:Major", "3:Minor::la"}), progression("B")});
+    select(w, 0);
+    ChordTable* table = w->proglist();
+    QAccessibleInterface* face = AccessibilityRecorder::of(table);
+    ASSERT_NE(face, nullptr);
+    QAccessibleTableInterface* grid = face->tableInterface();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 2);
+    ASSERT_EQ(grid->columnCount(), 4);
+
+    const QStringList headers = {"Root", "Interval", "Beats", "Lyrics/Notes"};
+    ASSERT_EQ(face->childCount(), 3 * 4);
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        ASSERT_NE(child, nullptr) << i;
+        EXPECT_EQ(face->indexOfChild(child), i);
+        EXPECT_EQ(child->parent(), face) << i;
+        const int row = i / 4 - 1, column = i % 4;
+        if (row < 0) {
+            EXPECT_EQ(child->role(), QAccessible::ColumnHeader) << i;
+            EXPECT_EQ(child->text(QAccessible::Name), headers[column]) << i;
+            continue;
+        }
+        EXPECT_EQ(child->role(), QAccessible::Cell) << i;
+        ASSERT_NE(child->tableCellInterface(), nullptr) << i;
+        EXPECT_EQ(child->tableCellInterface()->rowIndex(), row) << i;
+        EXPECT_EQ(child->tableCellInterface()->columnIndex(), column) << i;
+        EXPECT_EQ(child->text(QAccessible::Name), table->Cell(row, column)) << i;
+        EXPECT_EQ(grid->cellAt(row, column), child) << i;
+    }
+    EXPECT_EQ(grid->cellAt(1, 3)->text(QAccessible::Name), "la");
+    for (int beyond : {-1, 12, 13, 17, 100})
+        EXPECT_EQ(face->child(beyond), nullptr) << beyond;
+    for (auto [row, column] : {std::pair{2, 0}, {0, 4}, {-1, 0}, {0, -1}, {5, 5}})
+        EXPECT_EQ(grid->cellAt(row, column), nullptr) << row << " " << column;
+
+    // The focus moves along the first row: each event names the cell that has it.
+    table->setFocus();
+    table->setCurrentCell(1, 0);
+    reader.events.clear();
+    for (int column = 0; column < 4; ++column)
+        table->setCurrentCell(0, column);
+    QList<int> told;
+    for (const AccessibilityRecorder::Event& e : reader.events)
+        if (e.object == table && e.type == QAccessible::Focus && e.child >= 0)
+            told << e.child;
+    ASSERT_EQ(told.size(), 4);
+    for (int column = 0; column < 4; ++column) {
+        QAccessibleInterface* cell = face->child(told[column]);
+        ASSERT_NE(cell, nullptr) << column;
+        ASSERT_NE(cell->tableCellInterface(), nullptr) << column;
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 0);
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
+    }
+
+    // An empty progression: the reader still holds the cells it was told of.
+    select(w, 1);
+    ASSERT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(face->childCount(), 4);
+    for (int index : told)
+        EXPECT_EQ(face->child(index), nullptr) << index;
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(grid->cellAt(0, column), nullptr) << column;
+    EXPECT_EQ(face->child(4), nullptr);
+    EXPECT_TRUE(log.lines.filter("QAccessible").isEmpty()) << log.lines.join('\n').toStdString();
 }
 
 } // namespace

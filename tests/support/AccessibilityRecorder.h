@@ -20,6 +20,7 @@ public:
         QObject* object;
         QAccessible::Event type;
         QVariant value; // for value changes
+        int child = -1; // the child the event is about, -1 for the object itself
     };
 
     AccessibilityRecorder() {
@@ -85,6 +86,6 @@ private:
         QVariant value;
         if (e->type() == QAccessible::ValueChanged)
             value = static_cast<QAccessibleValueChangeEvent*>(e)->value();
-        current()->events << Event{e->object(), e->type(), value};
+        current()->events << Event{e->object(), e->type(), value, e->child()};
     }
 };
