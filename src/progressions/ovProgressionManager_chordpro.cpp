@@ -31,15 +31,16 @@ bool isRootLetter(QChar c) {
     return c >= QLatin1Char('A') && c <= QLatin1Char('G');
 }
 
-// A root letter with its optional "b" or "#" at the start of s: the root 1..12 and the number
-// of characters it takes, or nothing when s does not start with a letter A..G.
+// A root letter with its optional flat or sharp at the start of s: the root 1..12 and the
+// number of characters it takes, or nothing when s does not start with a letter A..G.
 std::optional<std::pair<int, qsizetype>> readRoot(QStringView s) {
     if (s.isEmpty() || !isRootLetter(s[0]))
         return std::nullopt;
     int root = ovChordTypeConstants::getKeyFromString(QString(s[0]));
     qsizetype length = 1;
-    if (s.size() > 1 && (s[1] == u'b' || s[1] == u'#')) {
-        root += s[1] == u'b' ? -1 : 1;
+    if (const std::optional<int> step =
+            s.size() > 1 ? ovChordSymbols::accidentalStep(s[1]) : std::nullopt) {
+        root += *step;
         length = 2;
     }
     if (root < 1)

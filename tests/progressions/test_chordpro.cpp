@@ -66,10 +66,27 @@ TEST(ChordProNames, ChordsTheSuffixTableNames) {
         {"Cmaj", 1, "Major"},
         {"C6/9", 1, "6 add 9"},
         {"AmMaj7", 10, "Minor Major 7"},
+        // The Unicode sharp and flat signs read as "#" and "b" do, in roots, suffixes and basses.
+        {"F\u266Fm", 7, "Minor"},
+        {"B\u266D", 11, "Major"},
+        {"E\u266Dmaj7", 4, "Major 7"},
+        {"C\u266Fm7\u266D5", 2, "Minor 7 b5"},
+        {"G7\u266D5", 8, "7 b5"},
+        {"C\u266D", 12, "Major"},
+        {"B\u266F", 1, "Major"},
+        // The augmented seventh.
+        {"C+7", 1, "aug 7\r"},
+        {"Caug7", 1, "aug 7\r"},
+        {"C7+5", 1, "aug 7\r"},
+        {"C7#5", 1, "aug 7\r"},
+        {"C7(#5)", 1, "aug 7\r"},
+        {"B\u266D7\u266F5", 11, "aug 7\r"},
         // A slash chord takes the inversion that puts its bass lowest.
         {"G/B", 8, "Major", 1},
         {"C/G", 1, "Major", 2},
         {"D/F#", 3, "Major", 1},
+        {"D/F\u266F", 3, "Major", 1},
+        {"A\u266D/C", 9, "Major", 1},
         {"Am7/G", 10, "Minor 7", 3},
         {"C9/D", 1, "9", 5},
         {"G/G", 8, "Major", 0},
@@ -90,9 +107,10 @@ TEST(ChordProNames, ChordsTheSuffixTableNames) {
 }
 
 TEST(ChordProNames, TextsThatNameNoChord) {
-    const char* refused[] = {"",    "N.C.", " C",    "C ",   "C7b9", "Caug7",    "CMAJ7",
-                             "cm",  "H",    "c",     "C7.5", "Cm(",  "X7",       "Cbb",
-                             "C/H", "C/Gm", "C/G/B", "/",    "/Gm",  "\xc3\x89", "#C"};
+    const char* refused[] = {
+        "",     "N.C.",  " C",   "C ",  "C7b9",     "C7\u266D9", "CMAJ7",         "cm",
+        "H",    "c",     "C7.5", "Cm(", "X7",       "Cbb",       "C\u266D\u266D", "C/H",
+        "C/Gm", "C/G/B", "/",    "/Gm", "\xc3\x89", "#C",        "\u266DB",       "C7#5#9"};
     for (const char* text : refused)
         EXPECT_EQ(cpInterpretChord(QString::fromUtf8(text)), nullptr) << text;
 }
@@ -434,4 +452,19 @@ TEST_F(ChordProImport, LinesEndedByACarriageReturnAloneAreReadAsLines) {
         EXPECT_EQ(Progressions[0]->getComposer(), "Anon");
         EXPECT_EQ(Progressions[0]->myChords.size(), 2);
     }
+}
+
+TEST_F(ChordProImport, SheetsWithUnicodeAccidentalsAndAugmentedSeventhsComeInWhole) {
+    importBytes(
+        "{title: Signs}\n[F\u266Fm]one [B\u266D]two [E\u266Dmaj7]three [C\u266Fm7\u266D5]four "
+        "[A\u266D/C]five [D/F\u266F]six [C+7]seven [G7(#5)]eight");
+    ASSERT_EQ(Progressions.size(), 1);
+    const std::vector<Expected> chords = {{7, "Minor", 0},      {11, "Major", 0}, {4, "Major 7", 0},
+                                          {2, "Minor 7 b5", 0}, {9, "Major", 1},  {3, "Major", 1},
+                                          {1, "aug 7\r", 0},    {8, "aug 7\r", 0}};
+    expectChords(*Progressions[0], chords);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    restart();
+    ASSERT_EQ(Progressions.size(), 1);
+    expectChords(*Progressions[0], chords);
 }
