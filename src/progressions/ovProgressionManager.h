@@ -77,9 +77,10 @@ ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omi
 // The text of ChordPro bytes: UTF-8 when valid, else Latin-1; control characters other than
 // tab and line breaks are dropped, and every line ends with a line feed alone.
 QString chordProText(const QByteArray& bytes);
-// The title and the subtitle (the composer) directives, each cut to its first
-// kMaxChordProFieldChars characters (a character beyond the Basic Multilingual Plane counts as
-// one) and without surrounding blanks; cut (when given) tells whether the directive held more.
+// The title and the subtitle (the composer) directives' values, colons and braces in them
+// kept, each cut to its first kMaxChordProFieldChars characters (a character beyond the Basic
+// Multilingual Plane counts as one) and without surrounding blanks; cut (when given) tells
+// whether the directive held more.
 QString cpGetTitle(const QString& text, bool* cut = nullptr);
 QString cpGetComposer(const QString& text, bool* cut = nullptr);
 // Each chord annotation's text, in text order, without its brackets, parentheses and

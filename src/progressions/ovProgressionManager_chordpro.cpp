@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QStringTokenizer>
 #include <optional>
 
 namespace ovProgressionManager {
@@ -129,60 +130,76 @@ QString chordText(const QString& annotation) {
     return s.trimmed();
 }
 
-// The first directive "{name:value}" of one of the names whose line has a closing brace, with
-// the names and braces taken out of it, as a lazy "\{(name|...):(.*?)\}" match would give.
-// Of the value only its first kMaxChordProFieldChars characters are ever copied: the scan goes
-// on to the brace without building anything, so a title of megabytes costs no more than a line.
-QString directive(const QString& text, std::initializer_list<const char*> names,
-                  std::initializer_list<const char*> removals, bool* cut) {
+// Where the value of a directive starting at start on its line ends: at the brace that closes
+// the directive, braces in the value kept in pairs ("{title: {Heart} of Gold}"), else at the
+// line's first closing brace; -1 when the line has none. limitEnd is where the value's first
+// kMaxChordProFieldChars characters end, or -1 when it holds no more.
+struct ValueEnd {
+    qsizetype end = -1;
+    qsizetype limitEnd = -1;
+};
+
+ValueEnd valueEnd(QStringView line, qsizetype start) {
+    qsizetype depth = 0;
+    qsizetype firstClose = -1;
+    qsizetype limitEnd = -1;
+    qsizetype characters = 0;
+    for (qsizetype i = start; i < line.size(); ++characters) {
+        if (characters == kMaxChordProFieldChars && limitEnd < 0)
+            limitEnd = i;
+        if (line[i] == u'}') {
+            if (depth == 0)
+                return {i, limitEnd};
+            if (firstClose < 0)
+                firstClose = i;
+            --depth;
+        } else if (line[i] == u'{') {
+            ++depth;
+        }
+        const bool pair =
+            line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate();
+        i += pair ? 2 : 1;
+    }
+    return {firstClose, limitEnd};
+}
+
+// Where the value of a directive "{name:" with one of the names starts in line when its brace
+// is at brace, or -1.
+qsizetype valueStart(QStringView line, qsizetype brace, std::initializer_list<const char*> names) {
+    const QStringView after = line.mid(brace + 1);
+    for (const char* n : names) {
+        const QLatin1StringView name(n);
+        if (after.startsWith(name) && after.mid(name.size()).startsWith(u':'))
+            return brace + 1 + name.size() + 1;
+    }
+    return -1;
+}
+
+// The value of the first directive "{name:value}" of one of the names whose line has a closing
+// brace: everything between the name's colon and the directive's closing brace, colons and
+// braces included, without surrounding blanks. Of the value only its first
+// kMaxChordProFieldChars characters are ever copied: the scan goes on to the brace without
+// building anything, so a title of megabytes costs no more than a line.
+QString directive(const QString& text, std::initializer_list<const char*> names, bool* cut) {
     if (cut)
         *cut = false;
-    const QStringView all(text);
-    qsizetype from = 0;
-    while ((from = all.indexOf(u'{', from)) >= 0) {
-        qsizetype start = -1;
-        QLatin1StringView name;
-        for (const char* n : names) {
-            const QLatin1StringView candidate(n);
-            const QStringView after = all.mid(from + 1);
-            if (after.startsWith(candidate) && after.mid(candidate.size()).startsWith(u':')) {
-                name = candidate;
-                start = from + 1 + candidate.size() + 1;
-                break;
-            }
-        }
-        if (start < 0) {
-            ++from;
-            continue;
-        }
-        // The value ends at the first brace on its line; the limit's end is noted on the way.
-        qsizetype end = start;
-        qsizetype characters = 0;
-        qsizetype limitEnd = -1;
-        while (end < all.size() && all[end] != u'}' && all[end] != u'\n') {
-            if (characters == kMaxChordProFieldChars && limitEnd < 0)
-                limitEnd = end;
-            const bool pair =
-                all[end].isHighSurrogate() && end + 1 < all.size() && all[end + 1].isLowSurrogate();
-            end += pair ? 2 : 1;
-            ++characters;
-        }
-        if (end == all.size())
-            return QString();
-        if (all[end] == u'\n') {
+    for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+        for (qsizetype brace = 0; (brace = line.indexOf(u'{', brace)) >= 0; ++brace) {
+            const qsizetype start = valueStart(line, brace, names);
+            if (start < 0)
+                continue;
+            const ValueEnd value = valueEnd(line, start);
             // Every later directive on this line lacks its brace too.
-            from = end + 1;
-            continue;
+            if (value.end < 0)
+                break;
+            const bool longer = value.limitEnd >= 0 && value.limitEnd < value.end;
+            if (cut)
+                *cut = longer;
+            // "{title: Amazing Grace}": the blank after the colon is layout, not title.
+            return line.mid(start, (longer ? value.limitEnd : value.end) - start)
+                .trimmed()
+                .toString();
         }
-        if (cut)
-            *cut = limitEnd >= 0;
-        QString value = QLatin1Char('{') + name + QLatin1Char(':');
-        value += all.mid(start, (limitEnd >= 0 ? limitEnd : end) - start);
-        value += QLatin1Char('}');
-        for (const char* r : removals)
-            value.remove(QLatin1String(r));
-        // "{title: Amazing Grace}": the blank after the colon is layout, not title.
-        return value.trimmed();
     }
     return QString();
 }
@@ -247,11 +264,11 @@ QString chordProText(const QByteArray& bytes) {
 }
 
 QString cpGetTitle(const QString& text, bool* cut) {
-    return directive(text, {"title", "t"}, {"t:", "title:", "{", "}"}, cut);
+    return directive(text, {"title", "t"}, cut);
 }
 
 QString cpGetComposer(const QString& text, bool* cut) {
-    return directive(text, {"st", "w", "subtitle"}, {"st:", "w:", "subtitle:", "{", "}"}, cut);
+    return directive(text, {"st", "w", "subtitle"}, cut);
 }
 
 QStringList cpGetChordStrings(const QString& text) {

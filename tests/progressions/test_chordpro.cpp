@@ -131,7 +131,15 @@ TEST(ChordProText, TitleAndComposerDirectives) {
     } rows[] = {
         {"{title: Amazing Grace}\n{subtitle: John Newton}", "Amazing Grace", "John Newton"},
         {"{title:\t Spaced Out  }{st:  }", "Spaced Out", ""},
-        {"{title:Part: One}", "Par One", ""},
+        // Only the directive's own name and colon and its closing brace are taken away.
+        {"{title:Part: One}", "Part: One", ""},
+        {"{title: Heart: A Lullaby}\n{subtitle: Now: live at the Harbour}", "Heart: A Lullaby",
+         "Now: live at the Harbour"},
+        {"{t: t: title: st: w: subtitle:}{w:st: w: {x}}",
+         "t: title: st: w: subtitle:", "st: w: {x}"},
+        {"{title: {Heart} of {Gold}}", "{Heart} of {Gold}", ""},
+        // An opening brace never closed on its line: the value ends at the first closing one.
+        {"{title: Half {open}\n{st:Next}", "Half {open", "Next"},
         {"{t:Short}{st:Writer}", "Short", "Writer"},
         {"{w:Words by}{t:First}{title:Second}", "First", "Words by"},
         {"{subtitle:S}{st:T}", "", "S"},
@@ -290,8 +298,8 @@ TEST_F(ChordProImport, LongTitlesAndSubtitlesAreCutToTheLimitAndTheUserIsTold) {
          QString(limit, u't'), emoji.repeated(limit), "its title and subtitle were"},
         {"an unclosed long title gives way to the next line's",
          "{title:" + repeated("x", 100000) + "\n{title:Second}[C]", "Second", "Unknown", nullptr},
-        {"removals inside a cut title", "{title:t:" + repeated("b", limit + 10) + "}[C]",
-         QString(limit - 2, u'b'), "Unknown", "its title was"},
+        {"a name inside a cut title stays", "{title:t:" + repeated("b", limit + 10) + "}[C]",
+         "t:" + QString(limit - 2, u'b'), "Unknown", "its title was"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
