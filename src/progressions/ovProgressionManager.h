@@ -84,7 +84,7 @@ QString chordProText(const QByteArray& bytes);
 QString cpGetTitle(const QString& text, bool* cut = nullptr);
 QString cpGetComposer(const QString& text, bool* cut = nullptr);
 // Each chord annotation's text, in text order, without its brackets, parentheses and
-// surrounding blanks.
+// surrounding blanks; a comment line's ("# ...") annotations are none of the song's.
 QStringList cpGetChordStrings(const QString& text);
 // The chord a ChordPro chord name denotes ("Bbm7", "G/B", "C6/9"; octave 4), or nullptr.
 ovChordPtr cpInterpretChord(const QString& s);

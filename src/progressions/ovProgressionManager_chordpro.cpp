@@ -1,5 +1,6 @@
 // ChordPro import: the title and subtitle directives and every [chord] annotation. A small,
 // forgiving reader, not a full ChordPro parser.
+#include "ChordProLines.h"
 #include "DocumentFiles.h"
 #include "FileDialogs.h"
 #include "FileTypes.h"
@@ -7,10 +8,8 @@
 #include "ovChordSymbols.h"
 #include "ovChordTypeConstants.h"
 #include "ovProgressionManager.h"
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QStringTokenizer>
 #include <optional>
 
 namespace ovProgressionManager {
@@ -113,13 +112,14 @@ bool isNoChord(const QString& text) {
     return letters == QLatin1String("NC");
 }
 
-// The text inside each chord annotation's brackets, as written, in text order.
+// The text inside each chord annotation's brackets on the song's lines, as written, in text
+// order: a comment's chords are no chords of the song.
 QStringList annotations(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("\\[(.*?)\\]"));
     QStringList found;
-    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
-    while (it.hasNext())
-        found << it.next().captured(1);
+    ChordProLines::forEachLine(text, [&](QStringView line, ChordProLines::Kind kind) {
+        if (kind == ChordProLines::Kind::Song)
+            ChordProLines::addAnnotations(line, found);
+    });
     return found;
 }
 
@@ -184,6 +184,9 @@ QString directive(const QString& text, std::initializer_list<const char*> names,
     if (cut)
         *cut = false;
     for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+        // A comment's directives are part of the remark.
+        if (ChordProLines::kindOf(line) == ChordProLines::Kind::Comment)
+            continue;
         for (qsizetype brace = 0; (brace = line.indexOf(u'{', brace)) >= 0; ++brace) {
             const qsizetype start = valueStart(line, brace, names);
             if (start < 0)

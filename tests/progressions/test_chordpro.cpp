@@ -145,6 +145,9 @@ TEST(ChordProText, TitleAndComposerDirectives) {
         {"{subtitle:S}{st:T}", "", "S"},
         {"{title:Split\nover lines}", "", ""},
         {"no directives at all", "", ""},
+        // A comment's directives are no directives.
+        {"# {title: Hidden}\n \t#{st:Hidden}\n{title: Shown}{st:Too}", "Shown", "Too"},
+        {"# {title: Only in a comment}", "", ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -475,4 +478,18 @@ TEST_F(ChordProImport, SheetsWithUnicodeAccidentalsAndAugmentedSeventhsComeInWho
     restart();
     ASSERT_EQ(Progressions.size(), 1);
     expectChords(*Progressions[0], chords);
+}
+
+TEST_F(ChordProImport, CommentLinesGiveNeitherChordsNorDirectives) {
+    importBytes("# [Em]This verse was [B7]dropped\n"
+                "  \t# {title: Hidden} [H7] is no chord of the song\n"
+                "{title: Shown}\n"
+                "[G]la #[Am]not a comment\n"
+                "#\n"
+                "[D]li");
+    ASSERT_EQ(Progressions.size(), 1);
+    EXPECT_EQ(Progressions[0]->getTitle(), "Shown");
+    expectChords(*Progressions[0], {{8, "Major", 0}, {10, "Minor", 0}, {3, "Major", 0}});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(cpGetChordStrings(QStringLiteral("# [Em]la\n[G]li # [C]")), (QStringList{"G", "C"}));
 }
