@@ -60,6 +60,9 @@ struct ChordProOmissions {
     QStringList unreadChords;
     // Slash chords imported in root position, as their bass note is none of their tones.
     QStringList chordsWithoutBass;
+    // The chords of chord grids, which the import does not read, as written, once each, in
+    // text order.
+    QStringList gridChords;
 };
 
 // ChordPro import: through the open dialog, or of a file named from outside. The file's import

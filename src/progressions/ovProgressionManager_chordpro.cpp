@@ -1,5 +1,6 @@
-// ChordPro import: the title and subtitle directives and every [chord] annotation. A small,
-// forgiving reader, not a full ChordPro parser.
+// ChordPro import: the title and subtitle directives and every [chord] annotation of the song's
+// lines; comments are passed over, and the chords of grids are named to the user, not read. A
+// small, forgiving reader, not a full ChordPro parser.
 #include "ChordProLines.h"
 #include "DocumentFiles.h"
 #include "FileDialogs.h"
@@ -112,13 +113,21 @@ bool isNoChord(const QString& text) {
     return letters == QLatin1String("NC");
 }
 
-// The text inside each chord annotation's brackets on the song's lines, as written, in text
-// order: a comment's chords are no chords of the song.
-QStringList annotations(const QString& text) {
-    QStringList found;
+// The chords a sheet writes, as written, in text order: the text inside the brackets of each
+// annotation on the song's lines, and the chords of its grids. A comment's chords are no
+// chords of the song.
+struct WrittenChords {
+    QStringList annotations;
+    QStringList inGrids;
+};
+
+WrittenChords writtenChords(const QString& text) {
+    WrittenChords found;
     ChordProLines::forEachLine(text, [&](QStringView line, ChordProLines::Kind kind) {
         if (kind == ChordProLines::Kind::Song)
-            ChordProLines::addAnnotations(line, found);
+            ChordProLines::addAnnotations(line, found.annotations);
+        else if (kind == ChordProLines::Kind::Grid)
+            ChordProLines::addGridChords(line, found.inGrids);
     });
     return found;
 }
@@ -185,7 +194,7 @@ QString directive(const QString& text, std::initializer_list<const char*> names,
         *cut = false;
     for (const QStringView line : QStringView(text).tokenize(u'\n')) {
         // A comment's directives are part of the remark.
-        if (ChordProLines::kindOf(line) == ChordProLines::Kind::Comment)
+        if (ChordProLines::isComment(line))
             continue;
         for (qsizetype brace = 0; (brace = line.indexOf(u'{', brace)) >= 0; ++brace) {
             const qsizetype start = valueStart(line, brace, names);
@@ -239,6 +248,10 @@ QString importNote(const ChordProOmissions& omissions) {
     if (!omissions.unreadChords.isEmpty())
         note += QStringLiteral(". These chords could not be read and were left out: ") +
                 namedList(omissions.unreadChords);
+    if (!omissions.gridChords.isEmpty())
+        note += QStringLiteral(". These chords of a chord grid were left out, as grids are not "
+                               "read: ") +
+                namedList(omissions.gridChords);
     if (!omissions.chordsWithoutBass.isEmpty())
         note += QStringLiteral(". These chords were imported in root position, as their bass "
                                "note is none of the chord's tones: ") +
@@ -276,7 +289,7 @@ QString cpGetComposer(const QString& text, bool* cut) {
 
 QStringList cpGetChordStrings(const QString& text) {
     QStringList chords;
-    for (const QString& annotation : annotations(text))
+    for (const QString& annotation : writtenChords(text).annotations)
         chords << chordText(annotation);
     return chords;
 }
@@ -298,10 +311,10 @@ ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omi
     const QString composer = cpGetComposer(text, &found.composer);
     if (!composer.isEmpty())
         p->setComposer(composer);
-    const QStringList written = annotations(text);
-    p->myChords.reserve(written.size());
+    const WrittenChords written = writtenChords(text);
+    p->myChords.reserve(written.annotations.size());
     QSet<QString> told;
-    for (const QString& annotation : written) {
+    for (const QString& annotation : written.annotations) {
         const QString entry = chordText(annotation);
         const std::optional<ChordName> name = nameChord(entry);
         if (name)
@@ -312,6 +325,14 @@ ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omi
         if (list && !told.contains(entry)) {
             told.insert(entry);
             *list << annotation.trimmed();
+        }
+    }
+    QSet<QString> toldOfGrids;
+    for (const QString& chord : written.inGrids) {
+        const QString entry = chordText(chord);
+        if (!isNoChord(entry) && !toldOfGrids.contains(entry)) {
+            toldOfGrids.insert(entry);
+            found.gridChords << chord.trimmed();
         }
     }
     if (omissions)

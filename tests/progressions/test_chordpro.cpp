@@ -493,3 +493,50 @@ TEST_F(ChordProImport, CommentLinesGiveNeitherChordsNorDirectives) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(cpGetChordStrings(QStringLiteral("# [Em]la\n[G]li # [C]")), (QStringList{"G", "C"}));
 }
+
+TEST_F(ChordProImport, ChordsOfAGridAreNamedNotImported) {
+    const QString imported = QStringLiteral("The file \u201Csong.chopro\u201D was imported");
+    const QString grid =
+        QStringLiteral(". These chords of a chord grid were left out, as grids are not read: ");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Expected> chords;
+        QString message;
+    } rows[] = {
+        {"a grid between verses",
+         "[G]la\n{start_of_grid}\n| Am . . . | C . . . |\n{end_of_grid}\n[D]li",
+         {{8, "Major", 0}, {3, "Major", 0}},
+         imported + grid + "Am, C."},
+        {"short names, a label, margin text and a comment",
+         "[G]\n{sog: Intro}\nIntro || Am . % . | C~G7 . . . | Am . . . |. twice\n{eog}\n[D]",
+         {{8, "Major", 0}, {3, "Major", 0}},
+         imported + grid + "Am, C, G7."},
+        {"bracketed chords of a grid, a label attribute, repeats and voltas",
+         "{start_of_grid label=\"Intro\"}\n|: [Dm] . [N.C.] . |1 [H7] %% :| [E7] . |\n"
+         "{end_of_grid}\n[G]",
+         {{8, "Major", 0}},
+         imported + grid + "Dm, H7, E7."},
+        {"comments and directives inside a grid",
+         "{start_of_grid-ukulele: x}\n# | Em . |\n{comment: [F]then}\n| A . |\n{eog}",
+         {{6, "Major", 0}},
+         imported + grid + "A."},
+        {"a grid without bar lines and its chords named once",
+         "[G]\n{sog}\nAm . C .\n| Am . |",
+         {{8, "Major", 0}},
+         imported + grid + "Am, C."},
+        {"unread chords before the grid's",
+         "{sog}\n| Am . |\n{eog}\n[Hm][G]",
+         {{8, "Major", 0}},
+         imported + ". These chords could not be read and were left out: Hm" + grid + "Am."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Progressions.clear();
+        messages.clear();
+        importBytes(r.bytes);
+        ASSERT_EQ(Progressions.size(), 1);
+        expectChords(*Progressions[0], r.chords);
+        EXPECT_EQ(messages, QStringList{r.message});
+    }
+}
