@@ -66,7 +66,8 @@ struct ChordProOmissions {
 };
 
 // ChordPro import: through the open dialog, or of a file named from outside. The file's import
-// tells the user why it failed and adds nothing then.
+// tells the user why it failed and adds nothing then; a sheet that writes chords of which none
+// can be read is not imported.
 void importChordPro();
 bool importChordProFile(const QString& path);
 // Builds a progression from ChordPro bytes (UTF-8, or Latin-1 when they are not valid UTF-8),

@@ -233,6 +233,20 @@ QString namedList(const QStringList& chords) {
     return list;
 }
 
+// The sentences that name the chords the import left out, each after a full stop, or empty
+// text when it left none out.
+QString leftOutNote(const ChordProOmissions& omissions) {
+    QString note;
+    if (!omissions.unreadChords.isEmpty())
+        note += QStringLiteral(". These chords could not be read and were left out: ") +
+                namedList(omissions.unreadChords);
+    if (!omissions.gridChords.isEmpty())
+        note += QStringLiteral(". These chords of a chord grid were left out, as grids are not "
+                               "read: ") +
+                namedList(omissions.gridChords);
+    return note;
+}
+
 // What follows "The file … was imported" when the import could not keep everything as written,
 // or empty text when it could.
 QString importNote(const ChordProOmissions& omissions) {
@@ -245,18 +259,28 @@ QString importNote(const ChordProOmissions& omissions) {
         note += QStringLiteral(", but %1 longer than %2 characters: only the first %2 were kept")
                     .arg(which, QString::number(kMaxChordProFieldChars));
     }
-    if (!omissions.unreadChords.isEmpty())
-        note += QStringLiteral(". These chords could not be read and were left out: ") +
-                namedList(omissions.unreadChords);
-    if (!omissions.gridChords.isEmpty())
-        note += QStringLiteral(". These chords of a chord grid were left out, as grids are not "
-                               "read: ") +
-                namedList(omissions.gridChords);
+    note += leftOutNote(omissions);
     if (!omissions.chordsWithoutBass.isEmpty())
         note += QStringLiteral(". These chords were imported in root position, as their bass "
                                "note is none of the chord's tones: ") +
                 namedList(omissions.chordsWithoutBass);
     return note;
+}
+
+// A sheet that writes chords of which none could be read: an empty progression would pass for
+// a successful import. A sheet that writes no chord at all still gives one.
+bool noChordRead(const ovProgression& p, const ChordProOmissions& omissions) {
+    return p.myChords.isEmpty() &&
+           (!omissions.unreadChords.isEmpty() || !omissions.gridChords.isEmpty());
+}
+
+void addAndShow(const ovProgressionPtr& p) {
+    addProgression(p);
+    const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
+    if (dialogs.showEditor)
+        dialogs.showEditor();
+    if (dialogs.refreshEditor)
+        dialogs.refreshEditor();
 }
 
 bool isDroppedControl(char32_t u) {
@@ -342,12 +366,7 @@ ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omi
 
 ovProgressionPtr loadChordPro(const QString& text, ChordProOmissions* omissions) {
     ovProgressionPtr p = chordProProgression(text, omissions);
-    addProgression(p);
-    const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
-    if (dialogs.showEditor)
-        dialogs.showEditor();
-    if (dialogs.refreshEditor)
-        dialogs.refreshEditor();
+    addAndShow(p);
     return p;
 }
 
@@ -373,8 +392,12 @@ bool importChordProFile(const QString& path) {
         return false;
     }
     ChordProOmissions omissions;
-    if (!loadChordPro(text, &omissions))
+    const ovProgressionPtr p = chordProProgression(text, &omissions);
+    if (noChordRead(*p, omissions)) {
+        DocumentFiles::reportNothingRead(path, QStringLiteral("chord"), leftOutNote(omissions));
         return false;
+    }
+    addAndShow(p);
     const QString note = importNote(omissions);
     if (!note.isEmpty())
         DocumentFiles::reportNote(path, QStringLiteral("imported") + note);

@@ -242,7 +242,8 @@ TEST_F(ChordProImport, DamagedBytesNeverSpoilThePreferencesOrAScore) {
                     26),
          "ABCDE"},
         {"non-characters are dropped", "{title:X\xef\xbf\xbeY\xef\xbf\xbfZ}[G]", "XYZ"},
-        {"random binary junk", QByteArray("{title:Junk}") + junk, "Junk"},
+        // A readable chord, as junk alone gives no chord and so no progression.
+        {"random binary junk", QByteArray("{title:Junk}[C]") + junk, "Junk"},
     };
     const QString dtd = PeerTools::partwiseDtd();
     ASSERT_TRUE(QFileInfo::exists(dtd)) << dtd.toStdString() << " is missing";
@@ -424,7 +425,7 @@ TEST_F(ChordProImport, ChordsLeftOutOrWithoutTheirBassAreNamedOnceEachInOrder) {
         {"a bass that is no chord tone", "[C/D][Cmaj7/D][G/B][C/D]", 4,
          rootPosition + "C/D, Cmaj7/D."},
         {"both, unread first", "[C/D][H]", 1, unread + "H" + rootPosition + "C/D."},
-        {"long and many names are cut", "[C7b9" + QByteArray(100, 'x') + "]" + many, 0,
+        {"long and many names are cut", "[C][C7b9" + QByteArray(100, 'x') + "]" + many, 1,
          unread + "C7b9" + QString(20, u'x') + QStringLiteral("\u2026, ") +
              manyNames.mid(0, 19).join(", ") + " and 6 more."},
         {"with a cut title, one message",
@@ -538,5 +539,43 @@ TEST_F(ChordProImport, ChordsOfAGridAreNamedNotImported) {
         ASSERT_EQ(Progressions.size(), 1);
         expectChords(*Progressions[0], r.chords);
         EXPECT_EQ(messages, QStringList{r.message});
+    }
+}
+
+TEST_F(ChordProImport, AFileOfWhichNoChordCanBeReadIsNotImported) {
+    const QString none = QStringLiteral(
+        "No chord of the file \u201Csong.chopro\u201D could be read, so nothing was imported");
+    const QString unread = QStringLiteral(". These chords could not be read and were left out: ");
+    const QString grid =
+        QStringLiteral(". These chords of a chord grid were left out, as grids are not read: ");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString message; // empty: an empty progression is imported without a word
+    } rows[] = {
+        {"unread chords only", "{title: Song}\n[H7]la [Xyz]li [H7]", none + unread + "H7, Xyz."},
+        {"a grid only", "{sog}\n| Am . |\n{eog}", none + grid + "Am."},
+        {"both, and a cut title is not worth a word",
+         "{title:" + QByteArray(kMaxChordProFieldChars + 1, 'a') + "}[Hm]\n{sog}\n| C . |",
+         none + unread + "Hm" + grid + "C."},
+        {"no chord annotation at all", "{title: Words}\njust lyrics", QString()},
+        {"no-chord marks and remarks only", "[N.C.][*Coda][]\n# [H7]", QString()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Progressions.clear();
+        messages.clear();
+        editorShown = 0;
+        writeAll(path("song.chopro"), r.bytes);
+        const bool added = importChordProFile(path("song.chopro"));
+        EXPECT_EQ(added, r.message.isEmpty());
+        EXPECT_EQ(Progressions.size(), added ? 1 : 0);
+        EXPECT_EQ(editorShown, added ? 1 : 0);
+        if (added && Progressions.size() == 1) {
+            EXPECT_TRUE(Progressions[0]->myChords.isEmpty());
+        }
+        EXPECT_EQ(messages, r.message.isEmpty() ? QStringList() : QStringList{r.message});
+        restart();
+        EXPECT_EQ(Progressions.size(), added ? 1 : 0) << "what the preference file holds";
     }
 }
