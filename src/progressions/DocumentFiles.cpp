@@ -136,4 +136,10 @@ void reportNote(const QString& path, const QString& what) {
         QStringLiteral("The file \u201C%1\u201D was %2.").arg(displayName(path), what));
 }
 
+void reportNothingRead(const QString& path, const QString& what, const QString& why) {
+    platform::showMessageBox(
+        QStringLiteral("No %1 of the file \u201C%2\u201D could be read, so nothing was imported%3.")
+            .arg(what, displayName(path), why));
+}
+
 } // namespace DocumentFiles

@@ -50,5 +50,8 @@ std::optional<QByteArray> readFile(const QString& path);
 void reportFailure(const QString& path, const QString& verb, const QString& reason);
 // Tells the user what became of the file: "The file “name” was " followed by what.
 void reportNote(const QString& path, const QString& what);
+// Tells the user that nothing was imported as nothing of the file could be read: "No " what
+// " of the file “name” could be read, so nothing was imported" followed by why.
+void reportNothingRead(const QString& path, const QString& what, const QString& why);
 
 } // namespace DocumentFiles

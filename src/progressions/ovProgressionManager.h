@@ -60,10 +60,14 @@ struct ChordProOmissions {
     QStringList unreadChords;
     // Slash chords imported in root position, as their bass note is none of their tones.
     QStringList chordsWithoutBass;
+    // The chords of chord grids, which the import does not read, as written, once each, in
+    // text order.
+    QStringList gridChords;
 };
 
 // ChordPro import: through the open dialog, or of a file named from outside. The file's import
-// tells the user why it failed and adds nothing then.
+// tells the user why it failed and adds nothing then; a sheet that writes chords of which none
+// can be read is not imported.
 void importChordPro();
 bool importChordProFile(const QString& path);
 // Builds a progression from ChordPro bytes (UTF-8, or Latin-1 when they are not valid UTF-8),
@@ -77,13 +81,14 @@ ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omi
 // The text of ChordPro bytes: UTF-8 when valid, else Latin-1; control characters other than
 // tab and line breaks are dropped, and every line ends with a line feed alone.
 QString chordProText(const QByteArray& bytes);
-// The title and the subtitle (the composer) directives, each cut to its first
-// kMaxChordProFieldChars characters (a character beyond the Basic Multilingual Plane counts as
-// one) and without surrounding blanks; cut (when given) tells whether the directive held more.
+// The title and the subtitle (the composer) directives' values, colons and braces in them
+// kept, each cut to its first kMaxChordProFieldChars characters (a character beyond the Basic
+// Multilingual Plane counts as one) and without surrounding blanks; cut (when given) tells
+// whether the directive held more.
 QString cpGetTitle(const QString& text, bool* cut = nullptr);
 QString cpGetComposer(const QString& text, bool* cut = nullptr);
 // Each chord annotation's text, in text order, without its brackets, parentheses and
-// surrounding blanks.
+// surrounding blanks; a comment line's ("# ...") annotations are none of the song's.
 QStringList cpGetChordStrings(const QString& text);
 // The chord a ChordPro chord name denotes ("Bbm7", "G/B", "C6/9"; octave 4), or nullptr.
 ovChordPtr cpInterpretChord(const QString& s);

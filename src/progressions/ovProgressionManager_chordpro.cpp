@@ -1,5 +1,7 @@
-// ChordPro import: the title and subtitle directives and every [chord] annotation. A small,
-// forgiving reader, not a full ChordPro parser.
+// ChordPro import: the title and subtitle directives and every [chord] annotation of the song's
+// lines; comments are passed over, and the chords of grids are named to the user, not read. A
+// small, forgiving reader, not a full ChordPro parser.
+#include "ChordProLines.h"
 #include "DocumentFiles.h"
 #include "FileDialogs.h"
 #include "FileTypes.h"
@@ -7,7 +9,6 @@
 #include "ovChordSymbols.h"
 #include "ovChordTypeConstants.h"
 #include "ovProgressionManager.h"
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <optional>
@@ -31,15 +32,16 @@ bool isRootLetter(QChar c) {
     return c >= QLatin1Char('A') && c <= QLatin1Char('G');
 }
 
-// A root letter with its optional "b" or "#" at the start of s: the root 1..12 and the number
-// of characters it takes, or nothing when s does not start with a letter A..G.
+// A root letter with its optional flat or sharp at the start of s: the root 1..12 and the
+// number of characters it takes, or nothing when s does not start with a letter A..G.
 std::optional<std::pair<int, qsizetype>> readRoot(QStringView s) {
     if (s.isEmpty() || !isRootLetter(s[0]))
         return std::nullopt;
     int root = ovChordTypeConstants::getKeyFromString(QString(s[0]));
     qsizetype length = 1;
-    if (s.size() > 1 && (s[1] == u'b' || s[1] == u'#')) {
-        root += s[1] == u'b' ? -1 : 1;
+    if (const std::optional<int> step =
+            s.size() > 1 ? ovChordSymbols::accidentalStep(s[1]) : std::nullopt) {
+        root += *step;
         length = 2;
     }
     if (root < 1)
@@ -111,13 +113,22 @@ bool isNoChord(const QString& text) {
     return letters == QLatin1String("NC");
 }
 
-// The text inside each chord annotation's brackets, as written, in text order.
-QStringList annotations(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("\\[(.*?)\\]"));
-    QStringList found;
-    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
-    while (it.hasNext())
-        found << it.next().captured(1);
+// The chords a sheet writes, as written, in text order: the text inside the brackets of each
+// annotation on the song's lines, and the chords of its grids. A comment's chords are no
+// chords of the song.
+struct WrittenChords {
+    QStringList annotations;
+    QStringList inGrids;
+};
+
+WrittenChords writtenChords(const QString& text) {
+    WrittenChords found;
+    ChordProLines::forEachLine(text, [&](QStringView line, ChordProLines::Kind kind) {
+        if (kind == ChordProLines::Kind::Song)
+            ChordProLines::addAnnotations(line, found.annotations);
+        else if (kind == ChordProLines::Kind::Grid)
+            ChordProLines::addGridChords(line, found.inGrids);
+    });
     return found;
 }
 
@@ -128,60 +139,79 @@ QString chordText(const QString& annotation) {
     return s.trimmed();
 }
 
-// The first directive "{name:value}" of one of the names whose line has a closing brace, with
-// the names and braces taken out of it, as a lazy "\{(name|...):(.*?)\}" match would give.
-// Of the value only its first kMaxChordProFieldChars characters are ever copied: the scan goes
-// on to the brace without building anything, so a title of megabytes costs no more than a line.
-QString directive(const QString& text, std::initializer_list<const char*> names,
-                  std::initializer_list<const char*> removals, bool* cut) {
+// Where the value of a directive starting at start on its line ends: at the brace that closes
+// the directive, braces in the value kept in pairs ("{title: {Heart} of Gold}"), else at the
+// line's first closing brace; -1 when the line has none. limitEnd is where the value's first
+// kMaxChordProFieldChars characters end, or -1 when it holds no more.
+struct ValueEnd {
+    qsizetype end = -1;
+    qsizetype limitEnd = -1;
+};
+
+ValueEnd valueEnd(QStringView line, qsizetype start) {
+    qsizetype depth = 0;
+    qsizetype firstClose = -1;
+    qsizetype limitEnd = -1;
+    qsizetype characters = 0;
+    for (qsizetype i = start; i < line.size(); ++characters) {
+        if (characters == kMaxChordProFieldChars && limitEnd < 0)
+            limitEnd = i;
+        if (line[i] == u'}') {
+            if (depth == 0)
+                return {i, limitEnd};
+            if (firstClose < 0)
+                firstClose = i;
+            --depth;
+        } else if (line[i] == u'{') {
+            ++depth;
+        }
+        const bool pair =
+            line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate();
+        i += pair ? 2 : 1;
+    }
+    return {firstClose, limitEnd};
+}
+
+// Where the value of a directive "{name:" with one of the names starts in line when its brace
+// is at brace, or -1.
+qsizetype valueStart(QStringView line, qsizetype brace, std::initializer_list<const char*> names) {
+    const QStringView after = line.mid(brace + 1);
+    for (const char* n : names) {
+        const QLatin1StringView name(n);
+        if (after.startsWith(name) && after.mid(name.size()).startsWith(u':'))
+            return brace + 1 + name.size() + 1;
+    }
+    return -1;
+}
+
+// The value of the first directive "{name:value}" of one of the names whose line has a closing
+// brace: everything between the name's colon and the directive's closing brace, colons and
+// braces included, without surrounding blanks. Of the value only its first
+// kMaxChordProFieldChars characters are ever copied: the scan goes on to the brace without
+// building anything, so a title of megabytes costs no more than a line.
+QString directive(const QString& text, std::initializer_list<const char*> names, bool* cut) {
     if (cut)
         *cut = false;
-    const QStringView all(text);
-    qsizetype from = 0;
-    while ((from = all.indexOf(u'{', from)) >= 0) {
-        qsizetype start = -1;
-        QLatin1StringView name;
-        for (const char* n : names) {
-            const QLatin1StringView candidate(n);
-            const QStringView after = all.mid(from + 1);
-            if (after.startsWith(candidate) && after.mid(candidate.size()).startsWith(u':')) {
-                name = candidate;
-                start = from + 1 + candidate.size() + 1;
-                break;
-            }
-        }
-        if (start < 0) {
-            ++from;
+    for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+        // A comment's directives are part of the remark.
+        if (ChordProLines::isComment(line))
             continue;
-        }
-        // The value ends at the first brace on its line; the limit's end is noted on the way.
-        qsizetype end = start;
-        qsizetype characters = 0;
-        qsizetype limitEnd = -1;
-        while (end < all.size() && all[end] != u'}' && all[end] != u'\n') {
-            if (characters == kMaxChordProFieldChars && limitEnd < 0)
-                limitEnd = end;
-            const bool pair =
-                all[end].isHighSurrogate() && end + 1 < all.size() && all[end + 1].isLowSurrogate();
-            end += pair ? 2 : 1;
-            ++characters;
-        }
-        if (end == all.size())
-            return QString();
-        if (all[end] == u'\n') {
+        for (qsizetype brace = 0; (brace = line.indexOf(u'{', brace)) >= 0; ++brace) {
+            const qsizetype start = valueStart(line, brace, names);
+            if (start < 0)
+                continue;
+            const ValueEnd value = valueEnd(line, start);
             // Every later directive on this line lacks its brace too.
-            from = end + 1;
-            continue;
+            if (value.end < 0)
+                break;
+            const bool longer = value.limitEnd >= 0 && value.limitEnd < value.end;
+            if (cut)
+                *cut = longer;
+            // "{title: Amazing Grace}": the blank after the colon is layout, not title.
+            return line.mid(start, (longer ? value.limitEnd : value.end) - start)
+                .trimmed()
+                .toString();
         }
-        if (cut)
-            *cut = limitEnd >= 0;
-        QString value = QLatin1Char('{') + name + QLatin1Char(':');
-        value += all.mid(start, (limitEnd >= 0 ? limitEnd : end) - start);
-        value += QLatin1Char('}');
-        for (const char* r : removals)
-            value.remove(QLatin1String(r));
-        // "{title: Amazing Grace}": the blank after the colon is layout, not title.
-        return value.trimmed();
     }
     return QString();
 }
@@ -203,6 +233,20 @@ QString namedList(const QStringList& chords) {
     return list;
 }
 
+// The sentences that name the chords the import left out, each after a full stop, or empty
+// text when it left none out.
+QString leftOutNote(const ChordProOmissions& omissions) {
+    QString note;
+    if (!omissions.unreadChords.isEmpty())
+        note += QStringLiteral(". These chords could not be read and were left out: ") +
+                namedList(omissions.unreadChords);
+    if (!omissions.gridChords.isEmpty())
+        note += QStringLiteral(". These chords of a chord grid were left out, as grids are not "
+                               "read: ") +
+                namedList(omissions.gridChords);
+    return note;
+}
+
 // What follows "The file … was imported" when the import could not keep everything as written,
 // or empty text when it could.
 QString importNote(const ChordProOmissions& omissions) {
@@ -215,14 +259,28 @@ QString importNote(const ChordProOmissions& omissions) {
         note += QStringLiteral(", but %1 longer than %2 characters: only the first %2 were kept")
                     .arg(which, QString::number(kMaxChordProFieldChars));
     }
-    if (!omissions.unreadChords.isEmpty())
-        note += QStringLiteral(". These chords could not be read and were left out: ") +
-                namedList(omissions.unreadChords);
+    note += leftOutNote(omissions);
     if (!omissions.chordsWithoutBass.isEmpty())
         note += QStringLiteral(". These chords were imported in root position, as their bass "
                                "note is none of the chord's tones: ") +
                 namedList(omissions.chordsWithoutBass);
     return note;
+}
+
+// A sheet that writes chords of which none could be read: an empty progression would pass for
+// a successful import. A sheet that writes no chord at all still gives one.
+bool noChordRead(const ovProgression& p, const ChordProOmissions& omissions) {
+    return p.myChords.isEmpty() &&
+           (!omissions.unreadChords.isEmpty() || !omissions.gridChords.isEmpty());
+}
+
+void addAndShow(const ovProgressionPtr& p) {
+    addProgression(p);
+    const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
+    if (dialogs.showEditor)
+        dialogs.showEditor();
+    if (dialogs.refreshEditor)
+        dialogs.refreshEditor();
 }
 
 bool isDroppedControl(char32_t u) {
@@ -246,16 +304,16 @@ QString chordProText(const QByteArray& bytes) {
 }
 
 QString cpGetTitle(const QString& text, bool* cut) {
-    return directive(text, {"title", "t"}, {"t:", "title:", "{", "}"}, cut);
+    return directive(text, {"title", "t"}, cut);
 }
 
 QString cpGetComposer(const QString& text, bool* cut) {
-    return directive(text, {"st", "w", "subtitle"}, {"st:", "w:", "subtitle:", "{", "}"}, cut);
+    return directive(text, {"st", "w", "subtitle"}, cut);
 }
 
 QStringList cpGetChordStrings(const QString& text) {
     QStringList chords;
-    for (const QString& annotation : annotations(text))
+    for (const QString& annotation : writtenChords(text).annotations)
         chords << chordText(annotation);
     return chords;
 }
@@ -277,10 +335,10 @@ ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omi
     const QString composer = cpGetComposer(text, &found.composer);
     if (!composer.isEmpty())
         p->setComposer(composer);
-    const QStringList written = annotations(text);
-    p->myChords.reserve(written.size());
+    const WrittenChords written = writtenChords(text);
+    p->myChords.reserve(written.annotations.size());
     QSet<QString> told;
-    for (const QString& annotation : written) {
+    for (const QString& annotation : written.annotations) {
         const QString entry = chordText(annotation);
         const std::optional<ChordName> name = nameChord(entry);
         if (name)
@@ -293,6 +351,14 @@ ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omi
             *list << annotation.trimmed();
         }
     }
+    QSet<QString> toldOfGrids;
+    for (const QString& chord : written.inGrids) {
+        const QString entry = chordText(chord);
+        if (!isNoChord(entry) && !toldOfGrids.contains(entry)) {
+            toldOfGrids.insert(entry);
+            found.gridChords << chord.trimmed();
+        }
+    }
     if (omissions)
         *omissions = found;
     return p;
@@ -300,12 +366,7 @@ ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omi
 
 ovProgressionPtr loadChordPro(const QString& text, ChordProOmissions* omissions) {
     ovProgressionPtr p = chordProProgression(text, omissions);
-    addProgression(p);
-    const ovFileDialogs::Handlers& dialogs = ovFileDialogs::handlers();
-    if (dialogs.showEditor)
-        dialogs.showEditor();
-    if (dialogs.refreshEditor)
-        dialogs.refreshEditor();
+    addAndShow(p);
     return p;
 }
 
@@ -331,8 +392,12 @@ bool importChordProFile(const QString& path) {
         return false;
     }
     ChordProOmissions omissions;
-    if (!loadChordPro(text, &omissions))
+    const ovProgressionPtr p = chordProProgression(text, &omissions);
+    if (noChordRead(*p, omissions)) {
+        DocumentFiles::reportNothingRead(path, QStringLiteral("chord"), leftOutNote(omissions));
         return false;
+    }
+    addAndShow(p);
     const QString note = importNote(omissions);
     if (!note.isEmpty())
         DocumentFiles::reportNote(path, QStringLiteral("imported") + note);

@@ -1,4 +1,5 @@
 #include "ovChordSymbols.h"
+#include "ovChordTypeConstants.h"
 #include "ovGlobalToolbox_pitch.h"
 #include <QHash>
 #include <algorithm>
@@ -11,6 +12,10 @@ namespace {
 // The keyboard the chords are drawn and played on.
 constexpr int kLowestKey = 1;
 constexpr int kHighestKey = 36;
+
+// Song sheets typeset with the music signs write them where others type "b" and "#".
+constexpr char16_t kFlatSign = u'\u266D';
+constexpr char16_t kSharpSign = u'\u266F';
 
 struct Spelling {
     const char16_t* suffix;
@@ -135,11 +140,17 @@ const Spelling spellings[] = {
     {u"-13", u"Minor 13"},
 };
 
+// The augmented seventh is offered by the type menu but left out of the catalogue, so its name
+// comes from where the chord model keeps it.
+const char16_t* const augSevenSpellings[] = {u"+7", u"aug7", u"7+5", u"7#5", u"7(#5)"};
+
 const QHash<QString, QString>& table() {
     static const QHash<QString, QString> bySuffix = [] {
         QHash<QString, QString> h;
         for (const Spelling& s : spellings)
             h.insert(QString::fromUtf16(s.suffix), QString::fromUtf16(s.type));
+        for (const char16_t* suffix : augSevenSpellings)
+            h.insert(QString::fromUtf16(suffix), ovChordTypeConstants::augSevenType());
         return h;
     }();
     return bySuffix;
@@ -152,7 +163,17 @@ int pitchClass(int key) {
 } // namespace
 
 QString typeOfSuffix(const QString& suffix) {
-    return table().value(suffix);
+    QString typed = suffix;
+    typed.replace(QChar(kFlatSign), QLatin1Char('b')).replace(QChar(kSharpSign), QLatin1Char('#'));
+    return table().value(typed);
+}
+
+std::optional<int> accidentalStep(QChar c) {
+    if (c == u'b' || c == kFlatSign)
+        return -1;
+    if (c == u'#' || c == kSharpSign)
+        return 1;
+    return std::nullopt;
 }
 
 std::optional<int> inversionWithBass(int root, const QString& type, int bass) {

@@ -10,8 +10,12 @@ namespace ovChordSymbols {
 
 // The program's type name that a symbol's suffix (what follows the root letter and its
 // accidental; "Major" for none) spells, or empty text. Letter case matters: "M7" is a major
-// seventh, "m7" a minor one.
+// seventh, "m7" a minor one. The flat and sharp signs read as "b" and "#" do.
 QString typeOfSuffix(const QString& suffix);
+
+// What an accidental after a root letter does to the root: -1 for "b" and the flat sign, +1 for
+// "#" and the sharp sign, nothing for any other character.
+std::optional<int> accidentalStep(QChar c);
 
 // The inversion steps (as ovChord counts them) that make the pitch class bass (1..12) the
 // chord's lowest tone while every tone stays on the keyboard's keys 1..36: the fewest steps

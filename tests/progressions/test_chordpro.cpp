@@ -66,10 +66,27 @@ TEST(ChordProNames, ChordsTheSuffixTableNames) {
         {"Cmaj", 1, "Major"},
         {"C6/9", 1, "6 add 9"},
         {"AmMaj7", 10, "Minor Major 7"},
+        // The Unicode sharp and flat signs read as "#" and "b" do, in roots, suffixes and basses.
+        {"F\u266Fm", 7, "Minor"},
+        {"B\u266D", 11, "Major"},
+        {"E\u266Dmaj7", 4, "Major 7"},
+        {"C\u266Fm7\u266D5", 2, "Minor 7 b5"},
+        {"G7\u266D5", 8, "7 b5"},
+        {"C\u266D", 12, "Major"},
+        {"B\u266F", 1, "Major"},
+        // The augmented seventh.
+        {"C+7", 1, "aug 7\r"},
+        {"Caug7", 1, "aug 7\r"},
+        {"C7+5", 1, "aug 7\r"},
+        {"C7#5", 1, "aug 7\r"},
+        {"C7(#5)", 1, "aug 7\r"},
+        {"B\u266D7\u266F5", 11, "aug 7\r"},
         // A slash chord takes the inversion that puts its bass lowest.
         {"G/B", 8, "Major", 1},
         {"C/G", 1, "Major", 2},
         {"D/F#", 3, "Major", 1},
+        {"D/F\u266F", 3, "Major", 1},
+        {"A\u266D/C", 9, "Major", 1},
         {"Am7/G", 10, "Minor 7", 3},
         {"C9/D", 1, "9", 5},
         {"G/G", 8, "Major", 0},
@@ -90,9 +107,10 @@ TEST(ChordProNames, ChordsTheSuffixTableNames) {
 }
 
 TEST(ChordProNames, TextsThatNameNoChord) {
-    const char* refused[] = {"",    "N.C.", " C",    "C ",   "C7b9", "Caug7",    "CMAJ7",
-                             "cm",  "H",    "c",     "C7.5", "Cm(",  "X7",       "Cbb",
-                             "C/H", "C/Gm", "C/G/B", "/",    "/Gm",  "\xc3\x89", "#C"};
+    const char* refused[] = {
+        "",     "N.C.",  " C",   "C ",  "C7b9",     "C7\u266D9", "CMAJ7",         "cm",
+        "H",    "c",     "C7.5", "Cm(", "X7",       "Cbb",       "C\u266D\u266D", "C/H",
+        "C/Gm", "C/G/B", "/",    "/Gm", "\xc3\x89", "#C",        "\u266DB",       "C7#5#9"};
     for (const char* text : refused)
         EXPECT_EQ(cpInterpretChord(QString::fromUtf8(text)), nullptr) << text;
 }
@@ -113,12 +131,23 @@ TEST(ChordProText, TitleAndComposerDirectives) {
     } rows[] = {
         {"{title: Amazing Grace}\n{subtitle: John Newton}", "Amazing Grace", "John Newton"},
         {"{title:\t Spaced Out  }{st:  }", "Spaced Out", ""},
-        {"{title:Part: One}", "Par One", ""},
+        // Only the directive's own name and colon and its closing brace are taken away.
+        {"{title:Part: One}", "Part: One", ""},
+        {"{title: Heart: A Lullaby}\n{subtitle: Now: live at the Harbour}", "Heart: A Lullaby",
+         "Now: live at the Harbour"},
+        {"{t: t: title: st: w: subtitle:}{w:st: w: {x}}",
+         "t: title: st: w: subtitle:", "st: w: {x}"},
+        {"{title: {Heart} of {Gold}}", "{Heart} of {Gold}", ""},
+        // An opening brace never closed on its line: the value ends at the first closing one.
+        {"{title: Half {open}\n{st:Next}", "Half {open", "Next"},
         {"{t:Short}{st:Writer}", "Short", "Writer"},
         {"{w:Words by}{t:First}{title:Second}", "First", "Words by"},
         {"{subtitle:S}{st:T}", "", "S"},
         {"{title:Split\nover lines}", "", ""},
         {"no directives at all", "", ""},
+        // A comment's directives are no directives.
+        {"# {title: Hidden}\n \t#{st:Hidden}\n{title: Shown}{st:Too}", "Shown", "Too"},
+        {"# {title: Only in a comment}", "", ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -213,7 +242,8 @@ TEST_F(ChordProImport, DamagedBytesNeverSpoilThePreferencesOrAScore) {
                     26),
          "ABCDE"},
         {"non-characters are dropped", "{title:X\xef\xbf\xbeY\xef\xbf\xbfZ}[G]", "XYZ"},
-        {"random binary junk", QByteArray("{title:Junk}") + junk, "Junk"},
+        // A readable chord, as junk alone gives no chord and so no progression.
+        {"random binary junk", QByteArray("{title:Junk}[C]") + junk, "Junk"},
     };
     const QString dtd = PeerTools::partwiseDtd();
     ASSERT_TRUE(QFileInfo::exists(dtd)) << dtd.toStdString() << " is missing";
@@ -272,8 +302,8 @@ TEST_F(ChordProImport, LongTitlesAndSubtitlesAreCutToTheLimitAndTheUserIsTold) {
          QString(limit, u't'), emoji.repeated(limit), "its title and subtitle were"},
         {"an unclosed long title gives way to the next line's",
          "{title:" + repeated("x", 100000) + "\n{title:Second}[C]", "Second", "Unknown", nullptr},
-        {"removals inside a cut title", "{title:t:" + repeated("b", limit + 10) + "}[C]",
-         QString(limit - 2, u'b'), "Unknown", "its title was"},
+        {"a name inside a cut title stays", "{title:t:" + repeated("b", limit + 10) + "}[C]",
+         "t:" + QString(limit - 2, u'b'), "Unknown", "its title was"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -395,7 +425,7 @@ TEST_F(ChordProImport, ChordsLeftOutOrWithoutTheirBassAreNamedOnceEachInOrder) {
         {"a bass that is no chord tone", "[C/D][Cmaj7/D][G/B][C/D]", 4,
          rootPosition + "C/D, Cmaj7/D."},
         {"both, unread first", "[C/D][H]", 1, unread + "H" + rootPosition + "C/D."},
-        {"long and many names are cut", "[C7b9" + QByteArray(100, 'x') + "]" + many, 0,
+        {"long and many names are cut", "[C][C7b9" + QByteArray(100, 'x') + "]" + many, 1,
          unread + "C7b9" + QString(20, u'x') + QStringLiteral("\u2026, ") +
              manyNames.mid(0, 19).join(", ") + " and 6 more."},
         {"with a cut title, one message",
@@ -433,5 +463,119 @@ TEST_F(ChordProImport, LinesEndedByACarriageReturnAloneAreReadAsLines) {
         EXPECT_EQ(Progressions[0]->getTitle(), "Second");
         EXPECT_EQ(Progressions[0]->getComposer(), "Anon");
         EXPECT_EQ(Progressions[0]->myChords.size(), 2);
+    }
+}
+
+TEST_F(ChordProImport, SheetsWithUnicodeAccidentalsAndAugmentedSeventhsComeInWhole) {
+    importBytes(
+        "{title: Signs}\n[F\u266Fm]one [B\u266D]two [E\u266Dmaj7]three [C\u266Fm7\u266D5]four "
+        "[A\u266D/C]five [D/F\u266F]six [C+7]seven [G7(#5)]eight");
+    ASSERT_EQ(Progressions.size(), 1);
+    const std::vector<Expected> chords = {{7, "Minor", 0},      {11, "Major", 0}, {4, "Major 7", 0},
+                                          {2, "Minor 7 b5", 0}, {9, "Major", 1},  {3, "Major", 1},
+                                          {1, "aug 7\r", 0},    {8, "aug 7\r", 0}};
+    expectChords(*Progressions[0], chords);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    restart();
+    ASSERT_EQ(Progressions.size(), 1);
+    expectChords(*Progressions[0], chords);
+}
+
+TEST_F(ChordProImport, CommentLinesGiveNeitherChordsNorDirectives) {
+    importBytes("# [Em]This verse was [B7]dropped\n"
+                "  \t# {title: Hidden} [H7] is no chord of the song\n"
+                "{title: Shown}\n"
+                "[G]la #[Am]not a comment\n"
+                "#\n"
+                "[D]li");
+    ASSERT_EQ(Progressions.size(), 1);
+    EXPECT_EQ(Progressions[0]->getTitle(), "Shown");
+    expectChords(*Progressions[0], {{8, "Major", 0}, {10, "Minor", 0}, {3, "Major", 0}});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(cpGetChordStrings(QStringLiteral("# [Em]la\n[G]li # [C]")), (QStringList{"G", "C"}));
+}
+
+TEST_F(ChordProImport, ChordsOfAGridAreNamedNotImported) {
+    const QString imported = QStringLiteral("The file \u201Csong.chopro\u201D was imported");
+    const QString grid =
+        QStringLiteral(". These chords of a chord grid were left out, as grids are not read: ");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Expected> chords;
+        QString message;
+    } rows[] = {
+        {"a grid between verses",
+         "[G]la\n{start_of_grid}\n| Am . . . | C . . . |\n{end_of_grid}\n[D]li",
+         {{8, "Major", 0}, {3, "Major", 0}},
+         imported + grid + "Am, C."},
+        {"short names, a label, margin text and a comment",
+         "[G]\n{sog: Intro}\nIntro || Am . % . | C~G7 . . . | Am . . . |. twice\n{eog}\n[D]",
+         {{8, "Major", 0}, {3, "Major", 0}},
+         imported + grid + "Am, C, G7."},
+        {"bracketed chords of a grid, a label attribute, repeats and voltas",
+         "{start_of_grid label=\"Intro\"}\n|: [Dm] . [N.C.] . |1 [H7] %% :| [E7] . |\n"
+         "{end_of_grid}\n[G]",
+         {{8, "Major", 0}},
+         imported + grid + "Dm, H7, E7."},
+        {"comments and directives inside a grid",
+         "{start_of_grid-ukulele: x}\n# | Em . |\n{comment: [F]then}\n| A . |\n{eog}",
+         {{6, "Major", 0}},
+         imported + grid + "A."},
+        {"a grid without bar lines and its chords named once",
+         "[G]\n{sog}\nAm . C .\n| Am . |",
+         {{8, "Major", 0}},
+         imported + grid + "Am, C."},
+        {"unread chords before the grid's",
+         "{sog}\n| Am . |\n{eog}\n[Hm][G]",
+         {{8, "Major", 0}},
+         imported + ". These chords could not be read and were left out: Hm" + grid + "Am."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Progressions.clear();
+        messages.clear();
+        importBytes(r.bytes);
+        ASSERT_EQ(Progressions.size(), 1);
+        expectChords(*Progressions[0], r.chords);
+        EXPECT_EQ(messages, QStringList{r.message});
+    }
+}
+
+TEST_F(ChordProImport, AFileOfWhichNoChordCanBeReadIsNotImported) {
+    const QString none = QStringLiteral(
+        "No chord of the file \u201Csong.chopro\u201D could be read, so nothing was imported");
+    const QString unread = QStringLiteral(". These chords could not be read and were left out: ");
+    const QString grid =
+        QStringLiteral(". These chords of a chord grid were left out, as grids are not read: ");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString message; // empty: an empty progression is imported without a word
+    } rows[] = {
+        {"unread chords only", "{title: Song}\n[H7]la [Xyz]li [H7]", none + unread + "H7, Xyz."},
+        {"a grid only", "{sog}\n| Am . |\n{eog}", none + grid + "Am."},
+        {"both, and a cut title is not worth a word",
+         "{title:" + QByteArray(kMaxChordProFieldChars + 1, 'a') + "}[Hm]\n{sog}\n| C . |",
+         none + unread + "Hm" + grid + "C."},
+        {"no chord annotation at all", "{title: Words}\njust lyrics", QString()},
+        {"no-chord marks and remarks only", "[N.C.][*Coda][]\n# [H7]", QString()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Progressions.clear();
+        messages.clear();
+        editorShown = 0;
+        writeAll(path("song.chopro"), r.bytes);
+        const bool added = importChordProFile(path("song.chopro"));
+        EXPECT_EQ(added, r.message.isEmpty());
+        EXPECT_EQ(Progressions.size(), added ? 1 : 0);
+        EXPECT_EQ(editorShown, added ? 1 : 0);
+        if (added && Progressions.size() == 1) {
+            EXPECT_TRUE(Progressions[0]->myChords.isEmpty());
+        }
+        EXPECT_EQ(messages, r.message.isEmpty() ? QStringList() : QStringList{r.message});
+        restart();
+        EXPECT_EQ(Progressions.size(), added ? 1 : 0) << "what the preference file holds";
     }
 }

@@ -94,9 +94,30 @@ TEST_F(ChordSymbols, CommonSpellingsNameCataloguedTypes) {
 TEST_F(ChordSymbols, SuffixesThatNameNoCataloguedType) {
     // Letter case matters, a type outside the catalogue stays unread, and blanks are the
     // caller's to remove.
-    for (const char* suffix :
-         {"", "MAJ7", "mb5x", "7b9", "7#9", "7#5", "aug7", "maj7 ", "13b9", "add11", "M7M7"})
+    for (const char* suffix : {"", "MAJ7", "mb5x", "7b9", "7#9", "7\u266D9", "aug9", "maj7 ",
+                               "13b9", "add11", "M7M7", "\u266D"})
         EXPECT_TRUE(ovChordSymbols::typeOfSuffix(QString::fromUtf8(suffix)).isEmpty()) << suffix;
+}
+
+TEST_F(ChordSymbols, SpellingsOfTheUncataloguedAugmentedSeventh) {
+    for (const char* suffix : {"+7", "aug7", "7+5", "7#5", "7(#5)", "7\u266F5"})
+        EXPECT_EQ(ovChordSymbols::typeOfSuffix(QString::fromUtf8(suffix)),
+                  ovChordTypeConstants::augSevenType())
+            << suffix;
+}
+
+TEST_F(ChordSymbols, UnicodeSharpAndFlatSignsReadAsTheirLetters) {
+    const struct {
+        const char* suffix;
+        const char* type;
+    } rows[] = {
+        {"m7\u266D5", "Minor 7 b5"}, {"-7\u266D5", "Minor 7 b5"}, {"7\u266D5", "7 b5"},
+        {"\u266D5", "Major b5"},     {"\u266F5", "aug"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(ovChordSymbols::typeOfSuffix(QString::fromUtf8(r.suffix)),
+                  QString::fromUtf8(r.type))
+            << r.suffix;
 }
 
 TEST_F(ChordSymbols, SlashBassBecomesTheLowestTone) {
