@@ -194,7 +194,7 @@ void ipod::updateButtons() {
     const HeldFolder notes =
         ipodFiles::notesFolder(iPods[row], mountedVolumes().mountedVolumes(), ignored);
     const bool present = notes.kind(ipodFiles::exportName) != HeldFolder::Kind::Missing;
-    unin->setEnabled(present);
+    unin->setEnabled(present || !ipodFiles::installedNames(notes).isEmpty());
     crbutton->setText(present ? QStringLiteral("Update") : QStringLiteral("Install"));
 }
 
@@ -218,17 +218,14 @@ void ipod::unin_Action() {
     FileOutcome outcome;
     const HeldFolder notes =
         ipodFiles::notesFolder(iPods[row], mountedVolumes().mountedVolumes(), outcome);
-    // Only a real folder is the export's own; a file or a link of that name is left alone.
-    const bool installed =
-        notes.isOpen() && notes.kind(ipodFiles::exportName) == HeldFolder::Kind::Folder;
-    if (installed)
-        outcome = notes.remove(ipodFiles::exportName);
+    QStringList installed;
+    outcome.add(ipodFiles::removeInstalled(notes, installed));
     if (!outcome.ok)
         message(QStringLiteral("Uninstallation Failed"),
                 QStringLiteral("The Orvella for iPod files could not all be removed from "
                                "your iPod. ") +
                     outcome.describe());
-    else if (installed)
+    else if (!installed.isEmpty())
         message(QStringLiteral("Uninstallation Sucessful"),
                 QStringLiteral("The Orvella for iPod files have sucessfully been removed "
                                "from your iPod."));

@@ -37,6 +37,27 @@ HeldFolder notesFolder(const ipodVolume& listed, const QList<ipodVolume>& mounte
     return top.openFolder(notesName, outcome);
 }
 
+QStringList installedNames(const HeldFolder& notes) {
+    QStringList found;
+    if (notes.kind(exportName) == HeldFolder::Kind::Folder)
+        found << exportName;
+    for (const QString& working : {newExportName, oldExportName})
+        if (notes.kind(working) != HeldFolder::Kind::Missing)
+            found << working;
+    return found;
+}
+
+FileOutcome removeInstalled(const HeldFolder& notes, QStringList& found) {
+    FileOutcome outcome;
+    found = installedNames(notes);
+    for (const QString& name : found)
+        outcome.add(notes.remove(name));
+    for (const QString& name : installedNames(notes))
+        outcome.fail(QStringLiteral("delete"), notes.childPath(name),
+                     QStringLiteral("it is still there"));
+    return outcome;
+}
+
 QByteArray mountInside(const QByteArray& path) {
     QByteArray folder = path + '/';
     while (folder.contains("//"))

@@ -7,6 +7,7 @@
 #include "ipodVolumes.h"
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace ipodFiles {
 
@@ -32,6 +33,16 @@ HeldFolder playerFolder(const ipodVolume& listed, const QList<ipodVolume>& mount
 // in its place is a failure.
 HeldFolder notesFolder(const ipodVolume& listed, const QList<ipodVolume>& mountedNow,
                        FileOutcome& outcome);
+
+// What of the program's own stands in notes, for Uninstall to remove: the export folder when it
+// is a real folder (a file or a link of that name is the user's), and whatever stands under the
+// working names, which only an installation cut off before its end leaves. None when notes is
+// not open.
+QStringList installedNames(const HeldFolder& notes);
+// Removes what installedNames finds in notes, each as HeldFolder::remove does (a link itself, never
+// its target; nothing below a mount point), and names it in found. A success only when none of
+// it is left.
+FileOutcome removeInstalled(const HeldFolder& notes, QStringList& found);
 
 // The first mount point strictly inside the folder at path, as the system's mount table names it;
 // empty when there is none. Renaming the folder would take such a mount along.

@@ -554,6 +554,44 @@ TEST_F(HostileVolume, AnEjectedPlayersFolderIsNeverWrittenToOrEmptied) {
     quit();
 }
 
+// An installation cut off (killed) leaves its working folders on the volume: Uninstall removes
+// them, with the export or alone.
+TEST_F(HostileVolume, UninstallRemovesWhatAnInterruptedInstallationLeft) {
+    const QString notes = volume + "/Notes";
+    const auto leaveBehind = [&](const QStringList& names) {
+        for (const QString& name : names) {
+            const QString folder = notes + '/' + name;
+            if (!QDir().mkpath(folder + "/Browse Chords") ||
+                !writeBytes(folder + "/Browse Chords/C Chords.html", "<title>C Chords</title>"))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QDir().mkpath(notes));
+    ASSERT_TRUE(writeBytes(notes + "/mine.txt", "mine"));
+    // Stopped between its two renames: the previous export aside, the new one beside it.
+    ASSERT_TRUE(leaveBehind({".Orvella for iPod.new", ".Orvella for iPod.old"}));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto inNotes = [&] {
+        return QDir(notes)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+            .join(", ")
+            .toStdString();
+    };
+    uninstall();
+    ASSERT_TRUE(answered()) << "no message after uninstalling";
+    EXPECT_EQ(inNotes(), "mine.txt");
+
+    // Killed while an update was written.
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+    ASSERT_TRUE(leaveBehind({".Orvella for iPod.new"}));
+    uninstall();
+    ASSERT_TRUE(answered()) << "no message after uninstalling";
+    EXPECT_EQ(inNotes(), "mine.txt");
+    quit();
+}
+
 // The window lists the test's volume alone, whatever player volumes the machine has mounted:
 // here one mounted before the program starts, which the window would list first.
 TEST_F(HostileVolume, APlayerVolumeOfTheMachineIsNeverListed) {

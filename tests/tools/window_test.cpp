@@ -466,6 +466,46 @@ TEST_F(WindowTest, AnEjectedPlayersFolderIsNeverWrittenToOrEmptied) {
     EXPECT_EQ(buttons(w), (ButtonState{"Install", true, false}));
 }
 
+// What an installation cut off at any step leaves under its working names is the program's own:
+// Uninstall removes it with the export, and only then tells of success.
+TEST_F(WindowTest, UninstallRemovesWhatAnInterruptedInstallationLeft) {
+    const QString written = QStringLiteral(".Orvella for iPod.new");
+    const QString previous = QStringLiteral(".Orvella for iPod.old");
+    const struct {
+        const char* name;
+        QStringList inNotes; // exports whole or in part, by the names they stand under
+    } cases[] = {
+        {"killed while an update was written", {"Orvella for iPod", written}},
+        {"killed while installing on a fresh volume", {written}},
+        {"stopped between the two renames", {written, previous}},
+        {"stopped before the previous export was deleted", {"Orvella for iPod", previous}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->messages.clear();
+        const QString volume = addVolume(QLatin1String(c.name).toString().replace(' ', '_'));
+        const QString notes = volume + "/Notes";
+        QDir().mkpath(notes + "/Lists");
+        touch(notes + "/mine.txt", "mine");
+        for (const QString& name : c.inNotes) {
+            QDir().mkpath(notes + '/' + name + "/Browse Chords");
+            touch(notes + '/' + name + "/zabout.html", "<title> About Orvella</title>");
+            touch(notes + '/' + name + "/Browse Chords/C Chords.html", "<title>C Chords</title>");
+        }
+        ipod* w = ipod::instance();
+        w->availpods->setListIndex(w->availpods->ListCount() - 1);
+        const bool exported = c.inNotes.contains("Orvella for iPod");
+        EXPECT_EQ(buttons(w), (ButtonState{exported ? "Update" : "Install", true, true}));
+
+        w->unin_Action();
+        EXPECT_EQ(services->messages, QStringList({removed}));
+        EXPECT_EQ(entries(notes), QStringList({"Lists/", "mine.txt"}));
+        EXPECT_EQ(buttons(w), (ButtonState{"Install", true, false}));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A mount point is named by bytes that need not be UTF-8; a folder whose name reads the same once
 // such a byte is shown as a replacement character is another folder.
 TEST_F(WindowTest, AVolumeMountedAtAPathThatIsNotUtf8GetsTheExport) {
