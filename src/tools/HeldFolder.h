@@ -16,6 +16,15 @@ public:
     // What a child entry is, without following a link.
     enum class Kind { Missing, Folder, Link, Other };
 
+    // Which mounted file system a folder is on: its device, and the mount's own number where
+    // the system tells it (two mounts of one device, a folder mounted elsewhere, differ in it).
+    struct Mount {
+        dev_t device = 0;
+        std::uint64_t id = 0;
+        bool hasId = false;
+        bool operator==(const Mount& other) const;
+    };
+
     HeldFolder() = default;
     ~HeldFolder();
     HeldFolder(HeldFolder&& other) noexcept;
@@ -31,6 +40,9 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     const QString& path() const { return m_path; }
+    // The mounted file system the folder is on (of the first folder opened, for one opened
+    // from it).
+    const Mount& mount() const { return m_mount; }
     QString childPath(const QString& name) const;
 
     Kind kind(const QString& name) const;
@@ -65,15 +77,6 @@ public:
     // Why a folder on another file system than the first folder opened is refused.
     static inline const QString mountRefused =
         QStringLiteral("it is on another file system (a mount point), which is never entered");
-
-    // Which mounted file system a folder is on: its device, and the mount's own number where
-    // the system tells it (two mounts of one device, a folder mounted elsewhere, differ in it).
-    struct Mount {
-        dev_t device = 0;
-        std::uint64_t id = 0;
-        bool hasId = false;
-        bool operator==(const Mount& other) const;
-    };
 
 private:
     HeldFolder(int fd, QString path, Mount mount)

@@ -34,6 +34,12 @@ std::shared_ptr<ipodVolumeSource>& volumeSource() {
     return source;
 }
 
+// The listed source, or the system's mount table.
+const ipodVolumeSource& mountedVolumes() {
+    static const ipodMountTable system;
+    return volumeSource() ? *volumeSource() : static_cast<const ipodVolumeSource&>(system);
+}
+
 std::function<QString&()>& volumeStore() {
     static std::function<QString&()> store;
     return store;
@@ -157,10 +163,7 @@ void ipod::SetPrefSave() {
 }
 
 void ipod::Open() {
-    static const ipodMountTable system;
-    const ipodVolumeSource& source =
-        volumeSource() ? *volumeSource() : static_cast<const ipodVolumeSource&>(system);
-    for (const ipodVolume& v : ipodVolumes::players(source)) {
+    for (const ipodVolume& v : ipodVolumes::players(mountedVolumes())) {
         availpods->AddRow(v.name);
         iPods << v;
     }
@@ -187,8 +190,11 @@ void ipod::updateButtons() {
         return;
     }
     crbutton->setEnabled(true);
-    const bool present = ipodFiles::exportPresence(iPods[row].path) != HeldFolder::Kind::Missing;
-    unin->setEnabled(present);
+    FileOutcome ignored;
+    const HeldFolder notes =
+        ipodFiles::notesFolder(iPods[row], mountedVolumes().mountedVolumes(), ignored);
+    const bool present = notes.kind(ipodFiles::exportName) != HeldFolder::Kind::Missing;
+    unin->setEnabled(present || !ipodFiles::installedNames(notes).isEmpty());
     crbutton->setText(present ? QStringLiteral("Update") : QStringLiteral("Install"));
 }
 
@@ -210,18 +216,16 @@ void ipod::unin_Action() {
     if (row < 0 || row >= iPods.size())
         return;
     FileOutcome outcome;
-    const HeldFolder notes = ipodFiles::notesFolder(iPods[row].path, outcome);
-    // Only a real folder is the export's own; a file or a link of that name is left alone.
-    const bool installed =
-        notes.isOpen() && notes.kind(ipodFiles::exportName) == HeldFolder::Kind::Folder;
-    if (installed)
-        outcome = notes.remove(ipodFiles::exportName);
+    const HeldFolder notes =
+        ipodFiles::notesFolder(iPods[row], mountedVolumes().mountedVolumes(), outcome);
+    QStringList installed;
+    outcome.add(ipodFiles::removeInstalled(notes, installed));
     if (!outcome.ok)
         message(QStringLiteral("Uninstallation Failed"),
                 QStringLiteral("The Orvella for iPod files could not all be removed from "
                                "your iPod. ") +
                     outcome.describe());
-    else if (installed)
+    else if (!installed.isEmpty())
         message(QStringLiteral("Uninstallation Sucessful"),
                 QStringLiteral("The Orvella for iPod files have sucessfully been removed "
                                "from your iPod."));
@@ -247,7 +251,24 @@ void ipod::installFiles() {
     const QString volume = iPodToGenerate();
     if (volume.isEmpty())
         return;
-    const FileOutcome written = writeExport(ipodVolumes::pathBytes(volume));
+    const QByteArray path = ipodVolumes::pathBytes(volume);
+    bool gone = true;
+    FileOutcome written;
+    HeldFolder top;
+    for (const ipodVolume& listed : iPods)
+        if (listed.path == path) {
+            top = ipodFiles::playerFolder(listed, mountedVolumes().mountedVolumes(), gone, written);
+            break;
+        }
+    if (gone) {
+        message(QStringLiteral("iPod Not Found"),
+                QStringLiteral("The iPod you chose is no longer connected, so nothing was written "
+                               "to it. Connect it again, then close and reopen this window to "
+                               "choose it."));
+        return;
+    }
+    if (written.ok)
+        written = writeExport(top, path);
     if (written.ok)
         message(QStringLiteral("Installation Sucessful"),
                 QStringLiteral("Orvella for iPod has been installed on the iPod you chose. If you "
@@ -261,12 +282,9 @@ void ipod::installFiles() {
 // The new export is written beside the previous one and takes its place only once it is whole,
 // so that a failure (a full volume above all) takes back exactly what this installation made and
 // leaves the previous export as it was. The price is room for both at once.
-FileOutcome ipod::writeExport(const QByteArray& volume) const {
+FileOutcome ipod::writeExport(const HeldFolder& top, const QByteArray& volume) const {
     using namespace ipodFiles;
     FileOutcome outcome;
-    const HeldFolder top = HeldFolder::open(volume, outcome);
-    if (!top.isOpen())
-        return outcome;
     const bool hadNotes = top.kind(notesName) != HeldFolder::Kind::Missing;
     const HeldFolder notesFolder = top.openOrMakeFolder(notesName, outcome);
     if (!outcome.ok)

@@ -58,7 +58,8 @@ public:
     void unin_Action();
 
     // Writes the whole export onto iPodToGenerate() and reports the outcome; an empty volume
-    // does nothing.
+    // does nothing. A listed player that is no longer mounted where it was listed gets nothing
+    // written, and the message says it is gone.
     void installFiles();
     QString noteIndexString(int root) const;
     QString progressionIndexString(const ovProgression& p) const;
@@ -70,7 +71,8 @@ protected:
 
 private:
     ipod();
-    FileOutcome writeExport(const QByteArray& volume) const;
+    // Onto the player whose top folder is top, mounted at volume.
+    FileOutcome writeExport(const HeldFolder& top, const QByteArray& volume) const;
     // The pages and their folders, into the export folder top.
     FileOutcome writePages(const HeldFolder& top) const;
 };

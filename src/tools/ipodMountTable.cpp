@@ -1,6 +1,7 @@
 #include "ipodMountTable.h"
 #include <QFile>
-#include <QSet>
+#include <QHash>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -26,33 +27,51 @@ QByteArray unescaped(const QByteArray& field) {
 
 } // namespace
 
+// A line of the table: "36 35 98:0 /root /mnt/point rw,noatime shared:1 - vfat /dev/sdb1 rw",
+// the mount id, its parent's, the device number, the mounted folder, the mount point and its
+// options, optional fields, a lone "-", then the file system, the device and its options.
 QList<ipodVolume> ipodMountTable::parse(const QByteArray& table) {
+    constexpr qsizetype idField = 0, deviceNumberField = 2, mountPointField = 4;
+    constexpr qsizetype firstOptionalField = 6;
     QList<ipodVolume> volumes;
-    QSet<QByteArray> seen;
+    QHash<QByteArray, qsizetype> placeOf;
     for (const QByteArray& line : table.split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 3)
+        const qsizetype separator = fields.indexOf("-", firstOptionalField);
+        if (separator < 0 || separator + 2 >= fields.size())
+            continue;
+        const QList<QByteArray> numbers = fields[deviceNumberField].split(':');
+        bool idOk = false, majorOk = false, minorOk = false;
+        const quint64 id = fields[idField].toULongLong(&idOk);
+        const unsigned major = numbers.value(0).toUInt(&majorOk);
+        const unsigned minor = numbers.value(1).toUInt(&minorOk);
+        if (!idOk || !majorOk || !minorOk || numbers.size() != 2)
             continue;
         ipodVolume v;
-        v.device = QFile::decodeName(unescaped(fields[0]));
-        v.path = unescaped(fields[1]);
-        v.fileSystem = QString::fromLatin1(fields[2]);
-        if (!v.path.startsWith('/') || seen.contains(v.path))
+        v.mount = {makedev(major, minor), id, true};
+        v.path = unescaped(fields[mountPointField]);
+        v.fileSystem = QString::fromLatin1(fields[separator + 1]);
+        v.device = QFile::decodeName(unescaped(fields[separator + 2]));
+        if (!v.path.startsWith('/'))
             continue;
-        seen.insert(v.path);
         QByteArray clean = v.path;
         while (clean.size() > 1 && clean.endsWith('/'))
             clean.chop(1);
         const QByteArray last = clean.mid(clean.lastIndexOf('/') + 1);
         // Only shown: a byte that is not UTF-8 shows as a replacement character.
         v.name = QFile::decodeName(last.isEmpty() ? clean : last);
-        volumes << v;
+        if (const auto at = placeOf.constFind(v.path); at != placeOf.cend()) {
+            volumes[*at] = v;
+        } else {
+            placeOf.insert(v.path, volumes.size());
+            volumes << v;
+        }
     }
     return volumes;
 }
 
 QList<ipodVolume> ipodMountTable::mountedVolumes() const {
-    QFile table(QStringLiteral("/proc/self/mounts"));
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
     if (!table.open(QIODevice::ReadOnly))
         return {};
     return parse(table.readAll());

@@ -67,6 +67,22 @@ QList<ipodVolume> players(const ipodVolumeSource& source) {
     return found;
 }
 
+const ipodVolume* stillMounted(const ipodVolume& listed, const QList<ipodVolume>& now) {
+    for (auto it = now.crbegin(); it != now.crend(); ++it)
+        if (it->path == listed.path)
+            return it->device == listed.device && it->mount.device == listed.mount.device ? &*it
+                                                                                          : nullptr;
+    return nullptr;
+}
+
+bool isOnVolume(const HeldFolder::Mount& folder, const ipodVolume& v) {
+    // The table's device number of a mount need not be what a folder on it reports (a btrfs
+    // subvolume has a number of its own), while mount ids always agree.
+    if (folder.hasId && v.mount.hasId)
+        return folder.id == v.mount.id;
+    return folder.device == v.mount.device;
+}
+
 QString pathText(const QByteArray& path) {
     QString out;
     out.reserve(path.size());

@@ -321,6 +321,26 @@ protected:
         window = display.visibleWindows("Orvella for iPod").value(0);
     }
 
+    // Starts the program on a memory file system mounted at the volume, a player, and installs
+    // onto it. The sheets of an installation and of the answer for no export are kept as they
+    // look, the latter got with the export removed behind the window's back; then the export is
+    // installed again, so both buttons are on.
+    void startOnAPlayer(QByteArray& installed, QByteArray& notInstalled) {
+        ASSERT_NO_FATAL_FAILURE(start("mount -t tmpfs -o size=1m orvella-test \"$VOLUME\"; "
+                                      "mkdir \"$VOLUME/iPod_Control\""));
+        install();
+        installed = messageShown();
+        ASSERT_FALSE(installed.isEmpty()) << "no message after installing";
+        ASSERT_TRUE(answered());
+        ASSERT_TRUE(inProgram({"rm", "-r", volume + "/Notes"}));
+        uninstall();
+        notInstalled = messageShown();
+        ASSERT_FALSE(notInstalled.isEmpty()) << "no message after uninstalling";
+        ASSERT_TRUE(answered());
+        install();
+        ASSERT_TRUE(answered()) << "no message after installing";
+    }
+
     // Runs a command in the running program's mount namespace; whether it succeeded.
     bool inProgram(const QStringList& command) const {
         return QProcess::execute(
@@ -338,8 +358,9 @@ protected:
     }
 
     // What the user's folder off the volume holds.
-    std::string outsideNow() const {
-        return LinkPlanter::snapshot(outside).join(" | ").toStdString();
+    std::string outsideNow() const { return treeOf(outside); }
+    static std::string treeOf(const QString& folder) {
+        return LinkPlanter::snapshot(folder).join(" | ").toStdString();
     }
     bool exportWindowShown() const { return !display.visibleWindows("Orvella for iPod").isEmpty(); }
     void install() const { display.clickInContent(window, 190, 195, 149); }
@@ -496,18 +517,8 @@ TEST_F(HostileVolume, ATreeDeeperThanTheDescriptorLimitIsRemoved) {
 // Uninstall on a volume ejected since the window listed it gives the answer for a volume without
 // the export.
 TEST_F(HostileVolume, AVolumeGoneSinceTheWindowListedItHasNothingToUninstall) {
-    ASSERT_NO_FATAL_FAILURE(start("mount -t tmpfs -o size=1m orvella-test \"$VOLUME\"; "
-                                  "mkdir \"$VOLUME/iPod_Control\""));
-    // The answer for no export: the export removed behind the window's back.
-    install();
-    ASSERT_TRUE(answered()) << "no message after installing";
-    ASSERT_TRUE(inProgram({"rm", "-r", volume + "/Notes"}));
-    uninstall();
-    const QByteArray notInstalled = messageShown();
-    ASSERT_FALSE(notInstalled.isEmpty()) << "no message after uninstalling";
-    ASSERT_TRUE(answered());
-    install();
-    ASSERT_TRUE(answered()) << "no message after installing";
+    QByteArray installed, notInstalled;
+    ASSERT_NO_FATAL_FAILURE(startOnAPlayer(installed, notInstalled));
 
     // Ejected as the desktop ejects: unmounted, and the folder it was mounted at removed.
     ASSERT_TRUE(inProgram({"umount", volume}));
@@ -515,6 +526,69 @@ TEST_F(HostileVolume, AVolumeGoneSinceTheWindowListedItHasNothingToUninstall) {
     uninstall();
     EXPECT_TRUE(messageShown() == notInstalled) << "the message is not the one for no export";
     ASSERT_TRUE(answered());
+    quit();
+}
+
+// A player unmounted while the window is open (as an eject does) leaves the folder it was mounted
+// at, on the machine's own disk: Uninstall removes nothing there and answers as for a volume
+// without the export, and Install writes nothing there and says something else than success.
+TEST_F(HostileVolume, AnEjectedPlayersFolderIsNeverWrittenToOrEmptied) {
+    // Under the mount point, on the machine's disk: an export as one written there once.
+    ASSERT_TRUE(QDir().mkpath(volume + "/Notes/Orvella for iPod"));
+    ASSERT_TRUE(writeBytes(volume + "/Notes/Orvella for iPod/zabout.html", "the disk's own"));
+    const std::string onDisk = treeOf(volume);
+    QByteArray installed, notInstalled;
+    ASSERT_NO_FATAL_FAILURE(startOnAPlayer(installed, notInstalled));
+
+    ASSERT_TRUE(inProgram({"umount", volume}));
+    uninstall();
+    EXPECT_TRUE(messageShown() == notInstalled) << "the message is not the one for no export";
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(treeOf(volume), onDisk);
+    install();
+    const QByteArray shown = messageShown();
+    EXPECT_FALSE(shown.isEmpty()) << "no message after installing";
+    EXPECT_FALSE(shown == installed) << "the installation onto the bare folder says it succeeded";
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(treeOf(volume), onDisk);
+    quit();
+}
+
+// An installation cut off (killed) leaves its working folders on the volume: Uninstall removes
+// them, with the export or alone.
+TEST_F(HostileVolume, UninstallRemovesWhatAnInterruptedInstallationLeft) {
+    const QString notes = volume + "/Notes";
+    const auto leaveBehind = [&](const QStringList& names) {
+        for (const QString& name : names) {
+            const QString folder = notes + '/' + name;
+            if (!QDir().mkpath(folder + "/Browse Chords") ||
+                !writeBytes(folder + "/Browse Chords/C Chords.html", "<title>C Chords</title>"))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QDir().mkpath(notes));
+    ASSERT_TRUE(writeBytes(notes + "/mine.txt", "mine"));
+    // Stopped between its two renames: the previous export aside, the new one beside it.
+    ASSERT_TRUE(leaveBehind({".Orvella for iPod.new", ".Orvella for iPod.old"}));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto inNotes = [&] {
+        return QDir(notes)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+            .join(", ")
+            .toStdString();
+    };
+    uninstall();
+    ASSERT_TRUE(answered()) << "no message after uninstalling";
+    EXPECT_EQ(inNotes(), "mine.txt");
+
+    // Killed while an update was written.
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+    ASSERT_TRUE(leaveBehind({".Orvella for iPod.new"}));
+    uninstall();
+    ASSERT_TRUE(answered()) << "no message after uninstalling";
+    EXPECT_EQ(inNotes(), "mine.txt");
     quit();
 }
 
@@ -978,17 +1052,15 @@ TEST_F(HostileInner, EndlessUpdateHeaderLinesOverHttpsCostTheProgramLittle) {
     program.setProcessEnvironment(own.environment(true));
     qunsetenv("ORVELLA_UPDATE_URL");
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral("unshare"),
-                  {"--mount", "--propagation", "private", "sh", "-c",
-                   "mount --bind \"$1\" /etc/ssl/certs && exec \"$0\"", programPath(),
-                   authorities});
+    program.start(QStringLiteral("unshare"), {"--mount", "--propagation", "private", "sh", "-c",
+                                              "mount --bind \"$1\" /etc/ssl/certs && exec \"$0\"",
+                                              programPath(), authorities});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(waitFor([&] { return server.requested() || server.done(); }, 30000))
         << "no request over https";
     ASSERT_FALSE(server.done()) << "the handshake failed";
     ASSERT_TRUE(waitFor([] { return answers(); }));
-    expectEndlessAnswerCostsLittle(server, program.processId(),
-                                   "endless header lines over https");
+    expectEndlessAnswerCostsLittle(server, program.processId(), "endless header lines over https");
     EXPECT_TRUE(answers());
     quit();
 }
@@ -1021,8 +1093,8 @@ TEST(HostileNetwork, CheckNowWithoutANetworkSaysItFailedAndStoresNoCheck) {
     });
     ASSERT_TRUE(waitFor([&] { return !display.visibleWindows("Chord Browser").isEmpty(); }));
     const auto click = [&](const VirtualDisplay::WindowBox& w, int x, int y) {
-        display.xdotool({"mousemove", QString::number(w.x + x), QString::number(w.y + y),
-                         "click", "1"});
+        display.xdotool(
+            {"mousemove", QString::number(w.x + x), QString::number(w.y + y), "click", "1"});
     };
     const auto open = [&](const QString& title, const std::function<void()>& action) {
         for (int attempt = 0; attempt < 5 && display.visibleWindows(title).isEmpty(); ++attempt) {

@@ -42,6 +42,9 @@ inline const QString removalFailed = QStringLiteral("Uninstallation Failed | The
 inline const QString notInstalled = QStringLiteral("Not installed | Orvella for iPod is not "
                                                    "installed to begin with on the volume you "
                                                    "selected.");
+inline const QString playerGone = QStringLiteral(
+    "iPod Not Found | The iPod you chose is no longer connected, so nothing was written to it. "
+    "Connect it again, then close and reopen this window to choose it.");
 } // namespace ipodMessages
 
 class ListedVolumes : public ipodVolumeSource {
@@ -99,9 +102,17 @@ protected:
     QString addVolume(const QString& name, bool player = true) {
         const QString path = root.path() + QStringLiteral("/mnt/") + name;
         QDir().mkpath(player ? path + QStringLiteral("/iPod_Control") : path);
-        volumes->volumes << ipodVolume{QFile::encodeName(path), name, QStringLiteral("vfat"),
-                                       QStringLiteral("/dev/sdz1")};
+        listVolume(path, name);
         return path;
+    }
+    // Lists the folder at path as a volume named name, mounted on the file system it is on.
+    void listVolume(const QString& path, const QString& name) {
+        volumes->volumes << ipodVolume{QFile::encodeName(path), name, QStringLiteral("vfat"),
+                                       QStringLiteral("/dev/sdz1"), mountOf(path)};
+    }
+    static HeldFolder::Mount mountOf(const QString& path) {
+        FileOutcome ignored;
+        return HeldFolder::open(path, ignored).mount();
     }
 
     static ovProgressionPtr addProgression(const QString& title, const QString& composer,

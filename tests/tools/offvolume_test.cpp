@@ -110,6 +110,14 @@ TEST_F(OffVolumeTest, ALinkOnTheWayIsRefusedAndNothingOffTheVolumeIsTouched) {
          "/Orvella for iPod/Browse Chords",
          removed,
          {}},
+        // Under a working name of the installation the link itself is deleted, with the export.
+        {"UninstallWorkingFolderLink",
+         Uninstall,
+         true,
+         "Notes/.Orvella for iPod.new",
+         "/Orvella for iPod",
+         removed,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +210,15 @@ TEST_F(OffVolumeTest, AMountPointOnTheWayIsRefusedAndNothingBelowItIsTouched) {
          removalFailed + mountRefused,
          "Notes/Orvella for iPod/Browse Chords",
          {"Orvella for iPod/"}},
+        // The export goes; the mount under a working name stays, and the removal says so.
+        {"UninstallWorkingFolderMount",
+         Uninstall,
+         true,
+         "Notes/.Orvella for iPod.old",
+         "/Orvella for iPod",
+         removalFailed + mountRefused,
+         "Notes/.Orvella for iPod.old",
+         {".Orvella for iPod.old/"}},
         // Refused before anything is written: the previous export and the mount stay where they
         // are.
         {"UpdatePageFolderMount",

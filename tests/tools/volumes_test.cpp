@@ -3,6 +3,7 @@
 #include "ipodMountTable.h"
 #include "ipodVolumes.h"
 #include <QSet>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -41,11 +42,14 @@ TEST_F(VolumesTest, OnlyLocalVolumesWithATopLevelControlFolderAreFound) {
                         top + '/' + entry.section('>', 0, 0));
         else
             touch(top + '/' + entry);
-        volumes->volumes << ipodVolume{QFile::encodeName(top), QLatin1String(m.name),
-                                       QLatin1String(m.fileSystem), QLatin1String(m.device)};
+        volumes->volumes << ipodVolume{QFile::encodeName(top),
+                                       QLatin1String(m.name),
+                                       QLatin1String(m.fileSystem),
+                                       QLatin1String(m.device),
+                                       {}};
     }
-    volumes->volumes << ipodVolume{QFile::encodeName(root.path() + "/mnt/Ejected"), "Ejected",
-                                   "vfat", "/dev/sdj1"};
+    volumes->volumes << ipodVolume{
+        QFile::encodeName(root.path() + "/mnt/Ejected"), "Ejected", "vfat", "/dev/sdj1", {}};
 
     QStringList found;
     for (const ipodVolume& v : ipodVolumes::players(*volumes))
@@ -54,30 +58,36 @@ TEST_F(VolumesTest, OnlyLocalVolumesWithATopLevelControlFolderAreFound) {
 }
 
 TEST(MountTable, MountsAreReadWithTheirEscapesAndNetworkOnesRecognised) {
-    const QByteArray table = "/dev/sdb1 /media/anna/ANNA\\040POD vfat rw,nosuid 0 0\n"
-                             "server:/export /mnt/music nfs4 rw 0 0\n"
-                             "//nas/share /mnt/share cifs rw 0 0\n"
-                             "/dev/sdc1 /media/anna/ANNA\\040POD vfat rw 0 0\n"
-                             "/dev/sda1 / ext4 rw 0 0\n"
-                             "sshfs#me@host: /home/me/remote fuse.sshfs rw 0 0\n"
-                             "systemd-1 /mnt/auto autofs rw 0 0\n"
-                             "broken line\n"
-                             "/dev/sdd1 /media/back\\134slash\\011tab exfat rw 0 0\n"
-                             "/dev/sde1 /media/POD\\377 vfat rw 0 0\n";
+    const QByteArray table =
+        "101 29 8:17 / /media/anna/ANNA\\040POD rw,nosuid shared:7 - vfat /dev/sdb1 rw\n"
+        "102 29 0:51 / /mnt/music rw - nfs4 server:/export rw,vers=4.2\n"
+        "103 29 0:52 / /mnt/share rw shared:9 master:2 - cifs //nas/share rw\n"
+        "104 101 8:33 / /media/anna/ANNA\\040POD rw - vfat /dev/sdc1 rw\n"
+        "29 1 254:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "105 29 0:53 / /home/me/remote rw - fuse.sshfs me@host: rw\n"
+        "106 29 0:54 / /mnt/auto rw - autofs systemd-1 rw\n"
+        "broken line\n"
+        "107 29 8:49 / /media/no-separator rw vfat /dev/sdd9 rw\n"
+        "108 29 8:49 /sub /media/back\\134slash\\011tab rw - exfat /dev/sdd1 rw\n"
+        "109 29 8:65 / /media/POD\\377 rw - vfat /dev/sde1 rw\n";
     const struct {
         const char* path;
         const char* name;
         const char* fileSystem;
+        const char* device;
+        std::uint64_t id;
+        unsigned major, minor;
         bool network;
     } expected[] = {
-        {"/media/anna/ANNA POD", "ANNA POD", "vfat", false},
-        {"/mnt/music", "music", "nfs4", true},
-        {"/mnt/share", "share", "cifs", true},
-        {"/", "/", "ext4", false},
-        {"/home/me/remote", "remote", "fuse.sshfs", true},
-        {"/mnt/auto", "auto", "autofs", true},
-        {"/media/back\\slash\ttab", "back\\slash\ttab", "exfat", false},
-        {"/media/POD\xff", "POD\xef\xbf\xbd", "vfat", false}, // shown with U+FFFD
+        // Mounted over: the later mount, in the first one's place.
+        {"/media/anna/ANNA POD", "ANNA POD", "vfat", "/dev/sdc1", 104, 8, 33, false},
+        {"/mnt/music", "music", "nfs4", "server:/export", 102, 0, 51, true},
+        {"/mnt/share", "share", "cifs", "//nas/share", 103, 0, 52, true},
+        {"/", "/", "ext4", "/dev/sda1", 29, 254, 1, false},
+        {"/home/me/remote", "remote", "fuse.sshfs", "me@host:", 105, 0, 53, true},
+        {"/mnt/auto", "auto", "autofs", "systemd-1", 106, 0, 54, true},
+        {"/media/back\\slash\ttab", "back\\slash\ttab", "exfat", "/dev/sdd1", 108, 8, 49, false},
+        {"/media/POD\xff", "POD\xef\xbf\xbd", "vfat", "/dev/sde1", 109, 8, 65, false}, // U+FFFD
     };
     const QList<ipodVolume> got = ipodMountTable::parse(table);
     ASSERT_EQ(got.size(), std::size(expected));
@@ -86,7 +96,71 @@ TEST(MountTable, MountsAreReadWithTheirEscapesAndNetworkOnesRecognised) {
         EXPECT_EQ(got[i].path, QByteArray(expected[i].path));
         EXPECT_EQ(got[i].name, QString::fromUtf8(expected[i].name));
         EXPECT_EQ(got[i].fileSystem, QString::fromUtf8(expected[i].fileSystem));
+        EXPECT_EQ(got[i].device, QString::fromUtf8(expected[i].device));
+        EXPECT_TRUE(got[i].mount.hasId);
+        EXPECT_EQ(got[i].mount.id, expected[i].id);
+        EXPECT_EQ(got[i].mount.device, makedev(expected[i].major, expected[i].minor));
         EXPECT_EQ(ipodVolumes::isNetworkMount(got[i]), expected[i].network);
+    }
+}
+
+// Whether the player the window listed is still the volume mounted at its path, and whether the
+// folder opened there is on it: an eject leaves the mount point's folder on the disk beneath.
+TEST(MountTable, APlayerIsStillMountedOnlyAsTheSameDeviceAndAFolderOnlyOnItsMount) {
+    const auto volume = [](const char* path, const char* device, dev_t number, std::uint64_t id) {
+        ipodVolume v;
+        v.path = path;
+        v.device = QLatin1String(device);
+        v.mount = {number, id, true};
+        return v;
+    };
+    const dev_t sdb1 = makedev(8, 17), sdc1 = makedev(8, 33), disk = makedev(254, 1);
+    const ipodVolume listed = volume("/media/POD", "/dev/sdb1", sdb1, 101);
+    const ipodVolume root = volume("/", "/dev/sda1", disk, 29);
+    const ipodVolume replugged = volume("/media/POD", "/dev/sdb1", sdb1, 140);
+    const struct {
+        const char* what;
+        QList<ipodVolume> now;
+        int mounted; // index into now of the volume found, or -1
+    } cases[] = {
+        {"still mounted", {root, listed}, 1},
+        {"unmounted", {root}, -1},
+        {"unmounted and another path mounted",
+         {root, volume("/media/POD2", "/dev/sdb1", sdb1, 7)},
+         -1},
+        {"another device named the same", {root, volume("/media/POD", "/dev/sdc1", sdc1, 150)}, -1},
+        {"another device numbered the same",
+         {root, volume("/media/POD", "/dev/sdb1", sdc1, 150)},
+         -1},
+        {"mounted again", {root, replugged}, 1},
+        {"mounted over by another device",
+         {root, listed, volume("/media/POD", "/dev/sdc1", sdc1, 150)},
+         -1},
+        {"mounted over another volume",
+         {root, volume("/media/POD", "/dev/sdc1", sdc1, 150), listed},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ipodVolume* found = ipodVolumes::stillMounted(listed, c.now);
+        EXPECT_EQ(found, c.mounted < 0 ? nullptr : &c.now[c.mounted]);
+    }
+
+    const struct {
+        const char* what;
+        HeldFolder::Mount folder;
+        bool on;
+    } folders[] = {
+        {"its top folder", {sdb1, 140, true}, true},
+        {"the disk's folder beneath", {disk, 29, true}, false},
+        {"another mount of the device", {sdb1, 150, true}, false},
+        {"a subvolume numbered apart", {makedev(0, 61), 140, true}, true},
+        {"no mount id told", {sdb1, 0, false}, true},
+        {"no mount id told, the disk beneath", {disk, 0, false}, false},
+    };
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.what);
+        EXPECT_EQ(ipodVolumes::isOnVolume(f.folder, replugged), f.on);
     }
 }
 
@@ -122,6 +196,26 @@ TEST(MountTable, TheSystemsTableListsTheRootVolume) {
     for (const ipodVolume& v : ipodMountTable().mountedVolumes())
         rootListed = rootListed || v.path == QLatin1String("/");
     EXPECT_TRUE(rootListed);
+}
+
+// The table's mount is the one a folder opened at the mount point is on.
+TEST(MountTable, TheSystemsTableNamesTheMountOfTheRootFolder) {
+    FileOutcome outcome;
+    const HeldFolder top = HeldFolder::open(QByteArray("/"), outcome);
+    ASSERT_TRUE(top.isOpen());
+    const QList<ipodVolume> table = ipodMountTable().mountedVolumes();
+    ipodVolume listed;
+    listed.path = "/";
+    const ipodVolume* root = nullptr;
+    for (const ipodVolume& v : table)
+        if (v.path == "/")
+            root = &v;
+    ASSERT_NE(root, nullptr);
+    listed.device = root->device;
+    listed.mount = root->mount;
+    ASSERT_EQ(ipodVolumes::stillMounted(listed, table), root);
+    EXPECT_TRUE(ipodVolumes::isOnVolume(top.mount(), *root));
+    EXPECT_TRUE(top.mount().hasId);
 }
 
 } // namespace

@@ -19,7 +19,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -40,6 +42,11 @@ struct ButtonState {
 class WindowTest : public IpodTest {
 protected:
     static QString exportOf(const QString& volume) { return ipod::exportFolder(volume); }
+    // What stands in place of the export folder.
+    static HeldFolder::Kind exportKind(const QString& volume) {
+        FileOutcome ignored;
+        return HeldFolder::open(volume + "/Notes", ignored).kind(ipodFiles::exportName);
+    }
 
     // The tree the installation writes, with these progression pages.
     static QStringList exportTree(const QStringList& progressionPages) {
@@ -320,8 +327,7 @@ TEST_F(WindowTest, AVolumeThatFillsUpIsLeftAsItWas) {
         const TestMount memory = TestMount::memory(volume, c.size);
         ASSERT_TRUE(memory.mounted());
         QDir().mkpath(volume + "/iPod_Control");
-        volumes->volumes << ipodVolume{QFile::encodeName(volume), QLatin1String(c.name),
-                                       QStringLiteral("vfat"), QStringLiteral("/dev/sdz1")};
+        listVolume(volume, QLatin1String(c.name));
         if (c.notes) {
             QDir().mkpath(volume + "/Notes");
             touch(volume + "/Notes/mine.txt", "mine");
@@ -371,6 +377,135 @@ TEST_F(WindowTest, AVolumeGoneSinceTheScanHasNothingToUninstall) {
                                   .arg(volume));
 }
 
+// The window keeps its rows while the player goes: a Notes folder left on the disk where it was
+// mounted is the machine's, not the player's. Install writes nothing there and says the player
+// is gone; Uninstall removes nothing and answers as for a volume without the export.
+TEST_F(WindowTest, APlayerNoLongerMountedWhereItWasListedGetsNothingWrittenOrRemoved) {
+    const struct {
+        const char* name;
+        std::function<void(QList<ipodVolume>&)> go; // what the mount table shows afterwards
+    } cases[] = {
+        {"unmounted, its folder left", [](QList<ipodVolume>& table) { table.clear(); }},
+        {"another device mounted there",
+         [](QList<ipodVolume>& table) { table[0].device = QStringLiteral("/dev/sdy1"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->messages.clear();
+        volumes->volumes.clear();
+        const QString volume = addVolume(QLatin1String(c.name).toString().replace(' ', '_'));
+        ipod* w = installOnFirst();
+        ASSERT_EQ(services->messages, QStringList({installed}));
+        touch(volume + "/Notes/mine.txt", "mine");
+        const QStringList before = LinkPlanter::snapshot(volume);
+        c.go(volumes->volumes);
+
+        w->crbutton_Action();
+        w->unin_Action();
+        EXPECT_EQ(services->messages, QStringList({installed, playerGone, notInstalled}));
+        EXPECT_EQ(LinkPlanter::snapshot(volume), before);
+        EXPECT_EQ(buttons(w), (ButtonState{"Install", true, false}));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The system's mounted volumes below a folder of the test's own, as the mount table gives them.
+class MountedBelow : public ipodVolumeSource {
+public:
+    explicit MountedBelow(const QString& folder) : m_folder(QFile::encodeName(folder) + '/') {}
+    QList<ipodVolume> mountedVolumes() const override {
+        QList<ipodVolume> below;
+        for (const ipodVolume& v : ipodMountTable().mountedVolumes())
+            if (v.path.startsWith(m_folder))
+                below << v;
+        return below;
+    }
+
+private:
+    QByteArray m_folder;
+};
+
+// A player unmounted while the window is open leaves its mount point's folder on the machine's
+// own disk, and another volume may be mounted over it: neither is the player the window listed.
+TEST_F(WindowTest, AnEjectedPlayersFolderIsNeverWrittenToOrEmptied) {
+    if (!TestMount::available())
+        GTEST_SKIP() << "no mount namespace can be made here (the tests must run as root)";
+    ipod::setVolumeSource(std::make_shared<MountedBelow>(root.path()));
+    const QString volume = root.path() + "/mnt/POD";
+    // What the machine's disk holds under the mount point, such as an export written there once.
+    QDir().mkpath(volume + "/Notes/Orvella for iPod");
+    touch(volume + "/Notes/Orvella for iPod/zabout.html", "on the machine's disk");
+    const QStringList onDisk = LinkPlanter::snapshot(volume);
+    std::optional<TestMount> player = TestMount::memory(volume, 1 << 20);
+    ASSERT_TRUE(player->mounted());
+    QDir().mkpath(volume + "/iPod_Control");
+    ipod* w = installOnFirst();
+    ASSERT_EQ(w->availpods->ListCount(), 1);
+    ASSERT_EQ(services->messages, QStringList({installed}));
+    const QStringList onPlayer = LinkPlanter::snapshot(volume);
+
+    {
+        const TestMount over = TestMount::memory(volume, 1 << 20);
+        ASSERT_TRUE(over.mounted());
+        QDir().mkpath(volume + "/iPod_Control");
+        w->crbutton_Action();
+        EXPECT_EQ(LinkPlanter::snapshot(volume), QStringList({"iPod_Control/"}));
+    }
+    // The player itself, seen again.
+    EXPECT_EQ(LinkPlanter::snapshot(volume), onPlayer);
+    w->crbutton_Action();
+
+    player.reset();
+    ASSERT_EQ(LinkPlanter::snapshot(volume), onDisk);
+    w->unin_Action();
+    w->crbutton_Action();
+    EXPECT_EQ(services->messages,
+              QStringList({installed, playerGone, installed, notInstalled, playerGone}));
+    EXPECT_EQ(LinkPlanter::snapshot(volume), onDisk);
+    EXPECT_EQ(buttons(w), (ButtonState{"Install", true, false}));
+}
+
+// What an installation cut off at any step leaves under its working names is the program's own:
+// Uninstall removes it with the export, and only then tells of success.
+TEST_F(WindowTest, UninstallRemovesWhatAnInterruptedInstallationLeft) {
+    const QString written = QStringLiteral(".Orvella for iPod.new");
+    const QString previous = QStringLiteral(".Orvella for iPod.old");
+    const struct {
+        const char* name;
+        QStringList inNotes; // exports whole or in part, by the names they stand under
+    } cases[] = {
+        {"killed while an update was written", {"Orvella for iPod", written}},
+        {"killed while installing on a fresh volume", {written}},
+        {"stopped between the two renames", {written, previous}},
+        {"stopped before the previous export was deleted", {"Orvella for iPod", previous}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->messages.clear();
+        const QString volume = addVolume(QLatin1String(c.name).toString().replace(' ', '_'));
+        const QString notes = volume + "/Notes";
+        QDir().mkpath(notes + "/Lists");
+        touch(notes + "/mine.txt", "mine");
+        for (const QString& name : c.inNotes) {
+            QDir().mkpath(notes + '/' + name + "/Browse Chords");
+            touch(notes + '/' + name + "/zabout.html", "<title> About Orvella</title>");
+            touch(notes + '/' + name + "/Browse Chords/C Chords.html", "<title>C Chords</title>");
+        }
+        ipod* w = ipod::instance();
+        w->availpods->setListIndex(w->availpods->ListCount() - 1);
+        const bool exported = c.inNotes.contains("Orvella for iPod");
+        EXPECT_EQ(buttons(w), (ButtonState{exported ? "Update" : "Install", true, true}));
+
+        w->unin_Action();
+        EXPECT_EQ(services->messages, QStringList({removed}));
+        EXPECT_EQ(entries(notes), QStringList({"Lists/", "mine.txt"}));
+        EXPECT_EQ(buttons(w), (ButtonState{"Install", true, false}));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A mount point is named by bytes that need not be UTF-8; a folder whose name reads the same once
 // such a byte is shown as a replacement character is another folder.
 TEST_F(WindowTest, AVolumeMountedAtAPathThatIsNotUtf8GetsTheExport) {
@@ -383,7 +518,10 @@ TEST_F(WindowTest, AVolumeMountedAtAPathThatIsNotUtf8GetsTheExport) {
         ASSERT_TRUE(made.make(folder));
         ASSERT_EQ(mkdir((folder + "/iPod_Control").constData(), 0755), 0);
     }
-    volumes->volumes = ipodMountTable::parse("/dev/sdz1 " + mnt + "POD\\377 vfat rw 0 0\n");
+    const HeldFolder::Mount on = mountOf(root.path());
+    volumes->volumes = ipodMountTable::parse(
+        QByteArray::number(on.id) + " 1 " + QByteArray::number(major(on.device)) + ':' +
+        QByteArray::number(minor(on.device)) + " / " + mnt + "POD\\377 rw - vfat /dev/sdz1 rw\n");
     ipod* w = installOnFirst();
     ASSERT_EQ(w->availpods->ListCount(), 1);
     EXPECT_EQ(w->availpods->List(0), QStringLiteral("POD\uFFFD"));
@@ -458,13 +596,12 @@ TEST_F(WindowTest, AFileOrLinkInPlaceOfTheExportFolderIsNotRemoved) {
         EXPECT_EQ(buttons(w), (ButtonState{"Update", true, true}));
         w->unin_Action();
         EXPECT_EQ(services->messages, QStringList({notInstalled}));
-        EXPECT_EQ(ipodFiles::exportPresence(QFile::encodeName(volume)),
-                  c.link ? HeldFolder::Kind::Link : HeldFolder::Kind::Other);
+        EXPECT_EQ(exportKind(volume), c.link ? HeldFolder::Kind::Link : HeldFolder::Kind::Other);
 
         // Installing replaces the entry itself, never what a link points at.
         w->crbutton_Action();
         EXPECT_EQ(services->messages, QStringList({notInstalled, installed}));
-        EXPECT_EQ(ipodFiles::exportPresence(QFile::encodeName(volume)), HeldFolder::Kind::Folder);
+        EXPECT_EQ(exportKind(volume), HeldFolder::Kind::Folder);
         EXPECT_EQ(entries(elsewhere), QStringList({"precious.txt"}));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
