@@ -53,3 +53,16 @@ public:
                "\r\nConnection: close\r\n\r\n" + body;
     }
 };
+
+// A version document naming the version, with these release notes unless they are null; it
+// begins with text before the XML declaration, which the check drops.
+inline QByteArray versionDocument(const QByteArray& version,
+                                  const QByteArray& notes = QByteArray()) {
+    QByteArray d =
+        "\n<!-- leading text is dropped -->\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<plist version=\"1.0\"><dict>\n<key>productVersion</key>\n<string>" +
+        version + "</string>\n";
+    if (!notes.isNull())
+        d += "<key>productReleaseNotes</key>\n<string>" + notes + "</string>\n";
+    return d + "</dict></plist>\n";
+}
