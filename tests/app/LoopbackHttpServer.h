@@ -13,6 +13,8 @@ public:
     Mode mode = Answer;
     QByteArray response;
     QByteArray request;
+    // Responses sent whole, their connection closed.
+    int delivered = 0;
     QTcpServer server;
 
     LoopbackHttpServer() {
@@ -38,6 +40,10 @@ public:
                     if ((mode == Answer && request.contains("\r\n\r\n")) ||
                         mode == AnswerAnything) {
                         s->write(response);
+                        // Counted once every byte of it has left and the connection is closed.
+                        QObject::connect(
+                            s, &QTcpSocket::disconnected, this, [this] { ++delivered; },
+                            Qt::SingleShotConnection);
                         s->disconnectFromHost();
                     }
                 });
