@@ -8,12 +8,13 @@
 //   bench_browser_start [runs]   (on an X server and a session bus of its own: see run.sh)
 // With BENCH_START_DETAIL set, every run's paints are listed on stderr in ms from exec: "="
 // marks a paint that showed the settled picture, "?" one whose picture a later paint overtook.
+#include "DamageWatch.h"
+#include "StartTiming.h"
 #include "ovPrefKeys.h"
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
@@ -26,8 +27,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -40,16 +39,8 @@ const char kTitle[] = "Chord Browser";
 constexpr long long kSettleNs = 600'000'000;
 constexpr long long kGiveUpNs = 30'000'000'000;
 
-long long nowNs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchTiming::median;
+using benchTiming::nowNs;
 
 // Fresh folders for one run: a config folder (with a preference file for the program) and a
 // private runtime folder, removed when the run is over.
@@ -118,31 +109,8 @@ struct Start {
 
 // The X side: every top-level window made is watched for damage; the chord browser's window
 // is known by its title.
-class Watcher {
+class Watcher : public DamageWatch {
 public:
-    Watcher() {
-        c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c))
-            return;
-        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
-        if (!damage || !damage->present)
-            return;
-        damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
-        free(xcb_damage_query_version_reply(
-            c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr));
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(c);
-        usable = true;
-    }
-    ~Watcher() {
-        if (c)
-            xcb_disconnect(c);
-    }
-    bool usable = false;
-
     Start run(const Program& program, const std::string& alsaConfig) {
         Folders folders;
         if (program.isOrvella)
@@ -244,11 +212,8 @@ private:
         const uint8_t type = e->response_type & 0x7f;
         if (type == XCB_CREATE_NOTIFY) {
             const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(e);
-            if (created->parent == root) {
-                const xcb_damage_damage_t damage = xcb_generate_id(c);
-                xcb_damage_create(c, damage, created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-                xcb_flush(c);
-            }
+            if (created->parent == root)
+                watch(created->window);
             return false;
         }
         if (type != damageNotify)
@@ -329,9 +294,6 @@ private:
         pending.clear();
     }
 
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = 0;
-    uint8_t damageNotify = 0;
     xcb_window_t target = 0;
     std::vector<Shot> shots;
     std::deque<xcb_generic_event_t*> pending;

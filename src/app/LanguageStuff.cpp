@@ -154,6 +154,8 @@ OV_TEXT(lOKAllSet,
                        "many more options and check out the help files for handy tips and "
                        "tricks."))
 OV_TEXT(lChordInfo, QStringLiteral("Chord Info"))
+OV_TEXT(lNotesLeftOut,
+        QStringLiteral("The rest of the release notes (%L1 characters) was left out."))
 
 #undef OV_TEXT
 

@@ -51,6 +51,8 @@ QString lButFirst();
 QString lFinish();
 QString lOKAllSet();
 QString lChordInfo();
+// The line under release notes cut short; %L1 stands for the number of characters left out.
+QString lNotesLeftOut();
 
 // The localised-string lookup behind the functions: the text stored for key in the loaded
 // table, or defaultText when the table has none.

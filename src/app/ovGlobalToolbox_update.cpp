@@ -9,7 +9,6 @@
 #include "updateReminder.h"
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 
 namespace ovGlobalToolbox {
@@ -52,7 +51,7 @@ updateReminder* showUpdateWindow(const QString& newVersion, const QString& notes
     w->thetext->setText(QStringLiteral("You should update to version ") + newVersion +
                         QStringLiteral(" to keep your software up-to-date. You can turn this "
                                        "automatic checking off in the preferences."));
-    w->rnotesdisp->setPlainText(notes);
+    w->setReleaseNotes(notes);
     QApplication::beep();
     w->Show();
     return w;

@@ -3,6 +3,7 @@
 #include "ControlFont.h"
 #include "LanguageStuff.h"
 #include "OrvellaConfig.h"
+#include "ReleaseNotesExcerpt.h"
 #include "ovGlobalToolbox_windows.h"
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -69,6 +70,16 @@ updateReminder::updateReminder() : bqSpiffyWindow(393, 295, Qt::Dialog) {
 
     connect(PushButton1, &QPushButton::clicked, this, &updateReminder::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &updateReminder::PushButton2_Action);
+}
+
+void updateReminder::setReleaseNotes(const QString& notes) {
+    const ReleaseNotesExcerpt::Excerpt excerpt = ReleaseNotesExcerpt::of(notes);
+    rnotesdisp->setWordWrapMode(excerpt.breakAnywhere ? QTextOption::WrapAnywhere
+                                                      : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString text = excerpt.shown;
+    if (excerpt.leftOut > 0)
+        text += QLatin1Char('\n') + LanguageStuff::lNotesLeftOut().arg(excerpt.leftOut);
+    rnotesdisp->setPlainText(text);
 }
 
 void updateReminder::PushButton1_Action() {

@@ -19,6 +19,10 @@ public:
     QWidget* Canvas1 = nullptr;
     QPlainTextEdit* rnotesdisp = nullptr;
 
+    // Shows release notes from a version document in rnotesdisp: as much of them as lays out at
+    // once, and when that is not all, a line saying how much was left out.
+    void setReleaseNotes(const QString& notes);
+
     void PushButton1_Action();
     void PushButton2_Action();
 

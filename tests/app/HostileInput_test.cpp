@@ -3,6 +3,7 @@
 // arrives. Each gets a message or the documented fallback, the program keeps answering, and the
 // user's other data stays as it was.
 #include "EndlessHttpServer.h"
+#include "LoopbackHttpServer.h"
 #include "OwnSessionBus.h"
 #include "ProgramRun.h"
 #include "TestCertificate.h"
@@ -676,6 +677,40 @@ TEST_F(HostileInner, AnEndlessUpdateAnswerCostsTheProgramNoMoreThanItsBodyCap) {
     expectEndlessAnswerCostsLittle(server, program.processId(), "an endless update answer");
     EXPECT_TRUE(answers());
     quit();
+}
+
+// Release notes no line breaker finds a break point in, at every start while the server sends
+// them: the program shows its update reminder and goes on answering every call, and ends on
+// SIGTERM.
+TEST_F(HostileInner, ReleaseNotesWithoutBreakPointsLeaveTheProgramAnswering) {
+    const struct {
+        const char* what;
+        QByteArray notes;
+    } cases[] = {
+        {"a million letters without a space", QByteArray(1000000, 'x')},
+        {"one letter under 450,000 combining accents",
+         "a" + QByteArray("\xcc\x81").repeated(450000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server;
+        server.response = LoopbackHttpServer::http(200, versionDocument("99.0", c.notes));
+        ProgramFolders own;
+        own.writePrefs(prefsPastFirstRun());
+        qputenv("ORVELLA_UPDATE_URL", server.url().toUtf8());
+        start(own, {});
+        qunsetenv("ORVELLA_UPDATE_URL");
+        ASSERT_TRUE(waitFor([&] { return server.delivered == 1; }));
+        // The notes reach the reminder within moments of arriving; every call meanwhile and
+        // after is answered.
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < 2000) {
+            ASSERT_TRUE(answers());
+            QTest::qWait(100);
+        }
+        quit();
+    }
 }
 
 // What interrupted saves leave where the preference file lives, among the user's own copies of

@@ -74,6 +74,8 @@ const TextCase textCases[] = {
          QStringLiteral("Be sure to explore the Preferences for many more options and check out "
                         "the help files for handy tips and tricks.")},
     {"lChordInfo", LanguageStuff::lChordInfo, QStringLiteral("Chord Info")},
+    {"lNotesLeftOut", LanguageStuff::lNotesLeftOut,
+     QStringLiteral("The rest of the release notes (%L1 characters) was left out.")},
 };
 
 class LanguageStuffTest : public ::testing::Test {

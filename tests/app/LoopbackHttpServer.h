@@ -13,6 +13,8 @@ public:
     Mode mode = Answer;
     QByteArray response;
     QByteArray request;
+    // Responses sent whole, their connection closed.
+    int delivered = 0;
     QTcpServer server;
 
     LoopbackHttpServer() {
@@ -38,6 +40,10 @@ public:
                     if ((mode == Answer && request.contains("\r\n\r\n")) ||
                         mode == AnswerAnything) {
                         s->write(response);
+                        // Counted once every byte of it has left and the connection is closed.
+                        QObject::connect(
+                            s, &QTcpSocket::disconnected, this, [this] { ++delivered; },
+                            Qt::SingleShotConnection);
                         s->disconnectFromHost();
                     }
                 });
@@ -53,3 +59,16 @@ public:
                "\r\nConnection: close\r\n\r\n" + body;
     }
 };
+
+// A version document naming the version, with these release notes unless they are null; it
+// begins with text before the XML declaration, which the check drops.
+inline QByteArray versionDocument(const QByteArray& version,
+                                  const QByteArray& notes = QByteArray()) {
+    QByteArray d =
+        "\n<!-- leading text is dropped -->\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<plist version=\"1.0\"><dict>\n<key>productVersion</key>\n<string>" +
+        version + "</string>\n";
+    if (!notes.isNull())
+        d += "<key>productReleaseNotes</key>\n<string>" + notes + "</string>\n";
+    return d + "</dict></plist>\n";
+}

@@ -51,16 +51,6 @@ TEST(VersionCompare, SplitsIntoDigitRunsLetterRunsAndSinglePeriods) {
               "a &lt; b <>\"");
 }
 
-QByteArray document(const QByteArray& version, const QByteArray& notes = QByteArray()) {
-    QByteArray d =
-        "\n<!-- leading text is dropped -->\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<plist version=\"1.0\"><dict>\n<key>productVersion</key>\n<string>" +
-        version + "</string>\n";
-    if (!notes.isNull())
-        d += "<key>productReleaseNotes</key>\n<string>" + notes + "</string>\n";
-    return d + "</dict></plist>\n";
-}
-
 struct Exchange {
     const char* name;
     LoopbackHttpServer::Mode mode;
@@ -70,12 +60,12 @@ struct Exchange {
 };
 
 TEST(VersionCheck, EveryResultCodeComesFromARealExchangeExactlyOnce) {
-    const QByteArray big = document("9.9", QByteArray(4000, 'x'));
+    const QByteArray big = versionDocument("9.9", QByteArray(4000, 'x'));
     const Exchange cases[] = {
-        {"same version", LoopbackHttpServer::Answer, 200, document("1.0.0", "notes"), 0},
+        {"same version", LoopbackHttpServer::Answer, 200, versionDocument("1.0.0", "notes"), 0},
         {"newer version", LoopbackHttpServer::Answer, 200,
-         document("2.0B1", "Fixes &amp; more &lt;3"), 5},
-        {"not found", LoopbackHttpServer::Answer, 404, document("2.0"), 3},
+         versionDocument("2.0B1", "Fixes &amp; more &lt;3"), 5},
+        {"not found", LoopbackHttpServer::Answer, 404, versionDocument("2.0"), 3},
         {"server error without xml", LoopbackHttpServer::Answer, 500, "<html>oops</html>", 3},
         {"no xml declaration", LoopbackHttpServer::Answer, 200, "<plist><key>productVersion</key>",
          3},
@@ -105,7 +95,7 @@ TEST(VersionCheck, EveryResultCodeComesFromARealExchangeExactlyOnce) {
 TEST(VersionCheck, ReadsLowerCaseVersionAndDecodedNotes) {
     LoopbackHttpServer server;
     server.response =
-        LoopbackHttpServer::http(200, document("2.0B1", "Fixes &amp; more &amp;lt;3"));
+        LoopbackHttpServer::http(200, versionDocument("2.0B1", "Fixes &amp; more &amp;lt;3"));
     MacPADVersionCheckSocket socket;
     QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
     socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
@@ -118,7 +108,7 @@ TEST(VersionCheck, ReadsLowerCaseVersionAndDecodedNotes) {
 
 TEST(VersionCheck, MissingNotesAreEmptyAndEmptyArgumentsAnswerAtOnce) {
     LoopbackHttpServer server;
-    server.response = LoopbackHttpServer::http(200, document("1.5"));
+    server.response = LoopbackHttpServer::http(200, versionDocument("1.5"));
     MacPADVersionCheckSocket socket;
     QSignalSpy finished(&socket, &MacPADVersionCheckSocket::Finished);
     socket.CheckVersion(server.url(), QStringLiteral("1.0.0"));
@@ -140,14 +130,14 @@ TEST(VersionCheck, RedirectsAreNotFollowedAndTheirBodyIsSearched) {
         QByteArray body;
         int expectedCode;
     } cases[] = {
-        {301, document("1.0.0"), 0},
-        {302, document("3.0"), 5},
+        {301, versionDocument("1.0.0"), 0},
+        {302, versionDocument("3.0"), 5},
         {307, "<html>moved</html>", 3},
         {308, "<?xml version=\"1.0\"?><plist/>", 4},
     };
     for (const auto& c : cases) {
         LoopbackHttpServer elsewhere;
-        elsewhere.response = LoopbackHttpServer::http(200, document("9.9"));
+        elsewhere.response = LoopbackHttpServer::http(200, versionDocument("9.9"));
         LoopbackHttpServer server;
         QByteArray response = LoopbackHttpServer::http(c.status, c.body);
         response.insert(response.indexOf("\r\n") + 2,
@@ -198,7 +188,7 @@ TEST(VersionCheck, AnAddressThatIsNotHttpsIsRefusedWithoutBeingOpened) {
     const QString fifo = dir.filePath(QStringLiteral("answer"));
     ASSERT_EQ(::mkfifo(qPrintable(fifo), 0600), 0);
     LoopbackHttpServer server;
-    server.response = LoopbackHttpServer::http(200, document("2.0"));
+    server.response = LoopbackHttpServer::http(200, versionDocument("2.0"));
     const QString port = QString::number(server.server.serverPort());
     struct Case {
         QString url;
@@ -369,7 +359,7 @@ TEST(VersionCheck, HttpsIsCheckedAndEveryFailedHandshakeIsANetworkFailure) {
         LoopbackHttpsServer tlsServer;
         LoopbackHttpServer plainServer;
         plainServer.mode = LoopbackHttpServer::AnswerAnything;
-        const QByteArray response = LoopbackHttpServer::http(200, document("2.0"));
+        const QByteArray response = LoopbackHttpServer::http(200, versionDocument("2.0"));
         tlsServer.response = plainServer.response = response;
         QString url = tlsServer.url();
         if (!c.tls)

@@ -1,5 +1,6 @@
 #include "MacPADVersionCheckSocket.h"
 #include "OrvellaConfig.h"
+#include "ReleaseNotesExcerpt.h"
 #include "ovGlobalToolbox_update.h"
 #include "ovPrefsLayer.h"
 #include "plst_DateProperty.h"
@@ -95,6 +96,37 @@ TEST(UpdateReminder, ShowsTheVersionAndPlainNotesAndEachCallOpensItsOwn) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(a.isNull());
     EXPECT_TRUE(b.isNull());
+}
+
+// Notes may be anything up to the answer's body cap. Of notes no line breaker can break up, the
+// reminder shows the start, cut between characters, and one line saying how much was left out.
+TEST(UpdateReminder, NotesWithoutBreakPointsAreShownBoundedWithALineSayingTheRestWasLeftOut) {
+    const struct {
+        const char* what;
+        QString notes;
+    } cases[] = {
+        {"a million letters without a space", QString(1000000, u'x')},
+        {"one letter under 450,000 combining accents",
+         QLatin1Char('a') + QString(450000, QChar(0x0301))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<updateReminder> w =
+            ovGlobalToolbox::showUpdateWindow(QStringLiteral("2.0"), c.notes);
+        QCoreApplication::processEvents();
+        const QString shown = w->rnotesdisp->toPlainText();
+        const qsizetype line = shown.lastIndexOf(u'\n');
+        ASSERT_GT(line, 0) << "no line of its own after the notes";
+        const QString kept = shown.left(line);
+        EXPECT_TRUE(c.notes.startsWith(kept));
+        EXPECT_LE(kept.size(), ReleaseNotesExcerpt::kShownLength);
+        EXPECT_EQ(shown.mid(line + 1),
+                  QStringLiteral("The rest of the release notes (%1 characters) was left out.")
+                      .arg(QLocale().toString(c.notes.size() - kept.size())));
+        w->PushButton2_Action();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+    }
 }
 
 TEST(UpdateReminder, DownloadOpensOurOwnPageAndCloses) {
