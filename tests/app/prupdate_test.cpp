@@ -126,8 +126,9 @@ TEST_F(PrefsShellTest, CheckNowAnswersFromTheServerAndAFailureSaysSo) {
         EXPECT_EQ(answers, QStringList{c.answer});
         EXPECT_EQ(beeps, c.beeps);
         EXPECT_EQ(label()->text(), c.label);
-        if (c.url.isEmpty())
+        if (c.url.isEmpty()) {
             EXPECT_TRUE(server.request.startsWith("GET /update/orvella.plist"));
+        }
         newPrefs::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The stored date is that of the last check that got a version.
