@@ -104,7 +104,7 @@ TEST_F(SoundProblemsTest, EveryLossOfTheSoundServerIsToldOnce) {
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << "no sound server for the test: " << why.toStdString();
-    qputenv("PULSE_SERVER", server.clientEnvironment().value("PULSE_SERVER").toUtf8());
+    const testing_pulse::ClientsUse clients(server);
     Synthesizer::Options options;
     options.drivers = {QStringLiteral("pulseaudio")};
     const auto synth = std::make_shared<Synthesizer>(options);
@@ -124,7 +124,6 @@ TEST_F(SoundProblemsTest, EveryLossOfTheSoundServerIsToldOnce) {
     }
     QTest::qWait(200);
     EXPECT_EQ(recorder->shown.size(), 2) << recorder->shown.join('\n').toStdString();
-    qunsetenv("PULSE_SERVER");
 }
 
 } // namespace

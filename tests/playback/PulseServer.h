@@ -122,6 +122,18 @@ private:
     QProcess myKeeper;
 };
 
+// Points this process's sound clients at the server while it lives, and at none of ours after,
+// even when the test ends early at a failed assertion.
+class ClientsUse {
+public:
+    explicit ClientsUse(const PulseServer& server) {
+        qputenv("PULSE_SERVER", server.clientEnvironment().value("PULSE_SERVER").toUtf8());
+    }
+    ~ClientsUse() { qunsetenv("PULSE_SERVER"); }
+    ClientsUse(const ClientsUse&) = delete;
+    ClientsUse& operator=(const ClientsUse&) = delete;
+};
+
 // What the server's sink plays, recorded from its monitor as 48 kHz float stereo.
 class MonitorRecorder {
 public:

@@ -40,7 +40,7 @@ TEST(SynthesizerThroughAServer, PlaysLosesTheServerDropsNotesAndPlaysAgainWhenIt
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << "no sound server for the test: " << why.toStdString();
-    qputenv("PULSE_SERVER", server.clientEnvironment().value("PULSE_SERVER").toUtf8());
+    const testing_pulse::ClientsUse clients(server);
 
     Synthesizer::Options options;
     options.drivers = {QStringLiteral("pulseaudio")};
@@ -74,7 +74,6 @@ TEST(SynthesizerThroughAServer, PlaysLosesTheServerDropsNotesAndPlaysAgainWhenIt
     EXPECT_GT(synth.outputLatencyMs(), 0.0);
     EXPECT_TRUE(keyHeard(synth, server, 64)) << "no key heard after the server came back";
     EXPECT_EQ(told.load(), 1);
-    qunsetenv("PULSE_SERVER");
 }
 
 } // namespace
