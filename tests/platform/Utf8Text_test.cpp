@@ -21,8 +21,9 @@ void expectSameAsOneGo(const QByteArray& bytes, const char* what,
     for (const int parts : cuts) {
         const std::optional<QString> got = platform::decodeUtf8(bytes, parts, 0);
         ASSERT_EQ(got.has_value(), expected.has_value()) << what << ", " << parts << " parts";
-        if (expected)
+        if (expected) {
             EXPECT_TRUE(*got == *expected) << what << ", " << parts << " parts";
+        }
     }
 }
 

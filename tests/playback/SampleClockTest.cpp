@@ -99,7 +99,7 @@ TEST(SampleClock, AGapIsCountedAndAShortOneKeepsEveryLaterSampleInItsPlace) {
     };
     for (const Case& c : cases) {
         SampleClock clock(Rate, 64);
-        Device device{clock};
+        Device device{clock, StartUs, 0, {}};
         device.play(300);
         const double before = device.offsetsUs.back();
         const std::int64_t placed = clock.rendered() + 20 * Period;
