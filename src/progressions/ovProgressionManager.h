@@ -70,15 +70,16 @@ struct ChordProOmissions {
 // can be read is not imported.
 void importChordPro();
 bool importChordProFile(const QString& path);
-// Builds a progression from ChordPro bytes (UTF-8, or Latin-1 when they are not valid UTF-8),
-// adds it and shows it in the editor.
+// Builds a progression from ChordPro bytes (in the encoding chordProText reads), adds it and
+// shows it in the editor.
 ovProgressionPtr loadChordPro(const QByteArray& bytes);
 ovProgressionPtr loadChordPro(const QString& text, ChordProOmissions* omissions = nullptr);
 // The progression loadChordPro adds, built without adding it: one two-beat chord per readable
 // annotation; a slash chord with the inversion that puts its bass lowest. omissions (when
 // given) tells what was cut or left out.
 ovProgressionPtr chordProProgression(const QString& text, ChordProOmissions* omissions = nullptr);
-// The text of ChordPro bytes: UTF-8 when valid, else Latin-1; control characters other than
+// The text of ChordPro bytes: in the encoding their byte-order mark names, else UTF-8 with each
+// byte that is not part of a UTF-8 sequence read as Windows-1252; control characters other than
 // tab and line breaks are dropped, and every line ends with a line feed alone.
 QString chordProText(const QByteArray& bytes);
 // The title and the subtitle (the composer) directives' values, colons and braces in them

@@ -6,11 +6,11 @@
 #include "FileDialogs.h"
 #include "FileTypes.h"
 #include "Log.h"
+#include "SheetEncoding.h"
 #include "ovChordSymbols.h"
 #include "ovChordTypeConstants.h"
 #include "ovProgressionManager.h"
 #include <QSet>
-#include <QStringDecoder>
 #include <optional>
 
 namespace ovProgressionManager {
@@ -291,10 +291,7 @@ bool isDroppedControl(char32_t u) {
 } // namespace
 
 QString chordProText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+    QString text = SheetEncoding::decode(bytes);
     text.removeIf([](QChar c) { return isDroppedControl(c.unicode()); });
     // Song sheets from the old platform end their lines with a carriage return alone, others
     // with both: every line then ends as on this platform.

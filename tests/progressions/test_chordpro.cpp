@@ -3,6 +3,7 @@
 #include "PeerTools.h"
 #include "ProgressionFixture.h"
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -578,4 +579,64 @@ TEST_F(ChordProImport, AFileOfWhichNoChordCanBeReadIsNotImported) {
         restart();
         EXPECT_EQ(Progressions.size(), added ? 1 : 0) << "what the preference file holds";
     }
+}
+
+namespace {
+
+QByteArray encoded(QStringConverter::Encoding encoding, const QString& text) {
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+TEST_F(ChordProImport, SheetsInEveryCommonEncodingComeInWithTitleAuthorAndChords) {
+    const QString sheet = QStringLiteral("{title: \u041D\u043E\u0447\u044C}\n{st: \u738B\u83F2}\n"
+                                         "[C\u266Fm]one [B\u266D7]two\n[F#]three [Ab/C]four\n");
+    const QString title = QStringLiteral("\u041D\u043E\u0447\u044C");
+    const QString author = QStringLiteral("\u738B\u83F2");
+    const std::vector<Expected> chords = {
+        {2, "Minor", 0}, {11, "7", 0}, {7, "Major", 0}, {9, "Major", 1}};
+    // A Latin-1 word pasted into a UTF-8 sheet, and sheets from editors that write no mark.
+    QByteArray strayByte = sheet.toUtf8();
+    strayByte.replace("one", "caf\xe9");
+    const QByteArray windows = "{title: Caf\xe9 \x93Noir\x94}\r\n{st: Ren\xe9\x85}\r\n"
+                               "[C#m]one [Bb7]two\r\n[F#]three [Ab/C]four\r\n";
+    const QByteArray macLatin1 = "{title: Caf\xe9}\r{st: Ren\xe9}\r[C#m]one [Bb7]two\r"
+                                 "[F#]three [Ab/C]four\r";
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString title, author;
+    } rows[] = {
+        {"UTF-8", sheet.toUtf8(), title, author},
+        {"UTF-8 with its mark", encoded(QStringConverter::Utf8, sheet), title, author},
+        {"UTF-16 LE", encoded(QStringConverter::Utf16LE, sheet), title, author},
+        {"UTF-16 BE", encoded(QStringConverter::Utf16BE, sheet), title, author},
+        {"UTF-32 LE", encoded(QStringConverter::Utf32LE, sheet), title, author},
+        {"UTF-32 BE", encoded(QStringConverter::Utf32BE, sheet), title, author},
+        {"UTF-16 LE with Windows line ends",
+         encoded(QStringConverter::Utf16LE, QString(sheet).replace("\n", "\r\n")), title, author},
+        {"UTF-8 with one byte that is not", strayByte, title, author},
+        {"UTF-8 with its mark and one byte that is not", QByteArray("\xEF\xBB\xBF") + strayByte,
+         title, author},
+        {"Windows-1252", windows, QStringLiteral("Caf\u00E9 \u201CNoir\u201D"),
+         QStringLiteral("Ren\u00E9\u2026")},
+        {"Latin-1 with carriage returns alone", macLatin1, QStringLiteral("Caf\u00E9"),
+         QStringLiteral("Ren\u00E9")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Progressions.clear();
+        messages.clear();
+        importBytes(r.bytes);
+        ASSERT_EQ(Progressions.size(), 1);
+        EXPECT_EQ(Progressions[0]->getTitle(), r.title);
+        EXPECT_EQ(Progressions[0]->getComposer(), r.author);
+        expectChords(*Progressions[0], chords);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
+    // The lyric keeps its pasted word, and the UTF-8 lines theirs.
+    EXPECT_EQ(chordProText(strayByte).section('\n', 2, 2),
+              QStringLiteral("[C\u266Fm]caf\u00E9 [B\u266D7]two"));
 }
