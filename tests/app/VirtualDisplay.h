@@ -12,8 +12,10 @@
 class VirtualDisplay {
 public:
     VirtualDisplay() {
-        server.start(QStringLiteral("Xvfb"),
-                     {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        // -noreset: by default the server resets when its last client leaves, and each xdotool
+        // call is a client; a program connecting during such a reset is turned away.
+        server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                              "-nolisten", "tcp", "-noreset"});
         if (!server.waitForStarted(10000))
             return;
         QByteArray out;
@@ -27,8 +29,13 @@ public:
             name = QStringLiteral(":%1").arg(number);
     }
     ~VirtualDisplay() {
-        server.kill();
-        server.waitForFinished(5000);
+        // Ended as a server likes to be, so that it takes its lock file and socket along; a
+        // killed one leaves them for the next server that picks the same number.
+        server.terminate();
+        if (!server.waitForFinished(10000)) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
