@@ -8,6 +8,7 @@
 #include "IpodLink.h"
 #include "MenuBar2.h"
 #include "PrefsLink.h"
+#include "ReaderBridgeGuard.h"
 #include "ToolsLink.h"
 #include "WelcomeLink.h"
 #include "ovWindowList.h"
@@ -89,4 +90,5 @@ void AppServices::installAll() {
     PrefsLink::install();
     ToolsLink::install();
     EditorLink::install();
+    ReaderBridgeGuard::install();
 }

@@ -18,9 +18,18 @@ bool hasCell(const ChordTable* t, int row, int column) {
     return row >= 0 && column >= 0 && row < t->rowCount() && column < t->columnCount();
 }
 
-// The number a reader knows a cell by: the header row first, then the cells row by row.
+// The number a reader knows a cell by: the cells row by row, from 0. Readers' bridges work a
+// cell's row and column out of its number as number / columns and number % columns, so
+// nothing may come before the cells.
 int cellNumber(const ChordTable* t, int row, int column) {
-    return hasCell(t, row, column) ? (row + headerRows(t)) * t->columnCount() + column : -1;
+    return hasCell(t, row, column) ? row * t->columnCount() + column : -1;
+}
+
+// The column headers come after the cells.
+int headerNumber(const ChordTable* t, int column) {
+    return headerRows(t) && column >= 0 && column < t->columnCount()
+               ? t->rowCount() * t->columnCount() + column
+               : -1;
 }
 
 QRect onScreen(const QWidget* w, const QRect& r) {
@@ -33,9 +42,7 @@ class PartOfTable : public QAccessibleInterface {
 public:
     explicit PartOfTable(ChordTable* t) : owner(t) {}
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return owner ? owner->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return owner ? owner->window()->windowHandle() : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override {
         return owner ? QAccessible::queryAccessibleInterface(owner.data()) : nullptr;
@@ -64,8 +71,8 @@ public:
         if (!isValid())
             return QRect();
         const QHeaderView* h = owner->horizontalHeader();
-        return onScreen(h, QRect(h->sectionViewportPosition(column), 0, h->sectionSize(column),
-                                 h->height()));
+        return onScreen(
+            h, QRect(h->sectionViewportPosition(column), 0, h->sectionSize(column), h->height()));
     }
     QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
     QAccessible::State state() const override {
@@ -117,7 +124,7 @@ public:
     QList<QAccessibleInterface*> columnHeaderCells() const override {
         QAccessibleInterface* face = parent();
         QAccessibleInterface* header =
-            face && isValid() && headerRows(owner) ? face->child(index.column()) : nullptr;
+            face && isValid() ? face->child(headerNumber(owner, index.column())) : nullptr;
         return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
@@ -131,10 +138,46 @@ private:
     QPersistentModelIndex index;
 };
 
+// What the table answers for a row and column it does not have. The platform's bridge uses
+// the cell it is given for a place without looking (whether it is selected, how far it spans),
+// so a place the table lacks still gets a cell: one that is no cell, selected nowhere, spanning
+// nothing, in no row or column. It is never handed to a reader as an object.
+class NoCellFace : public PartOfTable, public QAccessibleTableCellInterface {
+public:
+    using PartOfTable::PartOfTable;
+    bool isValid() const override { return false; }
+    QString text(QAccessible::Text) const override { return QString(); }
+    QRect rect() const override { return QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invalid = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return -1; }
+    int rowIndex() const override { return -1; }
+    int columnExtent() const override { return 0; }
+    int rowExtent() const override { return 0; }
+    QAccessibleInterface* table() const override { return parent(); }
+};
+
 class TableFace : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TableFace(ChordTable* t) : QAccessibleWidget(t, QAccessible::Table) {}
-    ~TableFace() override { forget(); }
+    ~TableFace() override {
+        forget();
+        if (noCell && QAccessible::accessibleInterface(noCell))
+            QAccessible::deleteAccessibleInterface(noCell);
+    }
 
     ChordTable* chords() const { return static_cast<ChordTable*>(widget()); }
 
@@ -157,11 +200,12 @@ public:
                 QAccessible::deleteAccessibleInterface(cached->second);
             made.erase(cached);
         }
-        const int row = i / columns - headerRows(t), column = i % columns;
+        const int row = i / columns, column = i % columns;
         QAccessibleInterface* part =
-            row < 0 ? static_cast<QAccessibleInterface*>(
-                          new HeaderFace(const_cast<ChordTable*>(t), column))
-                    : new CellFace(const_cast<ChordTable*>(t), t->model()->index(row, column));
+            row >= t->rowCount()
+                ? static_cast<QAccessibleInterface*>(
+                      new HeaderFace(const_cast<ChordTable*>(t), column))
+                : new CellFace(const_cast<ChordTable*>(t), t->model()->index(row, column));
         made[i] = QAccessible::registerAccessibleInterface(part);
         return part;
     }
@@ -170,7 +214,7 @@ public:
         if (!part || !part->isValid() || part->parent() != this)
             return -1;
         if (part->role() == QAccessible::ColumnHeader)
-            return static_cast<const HeaderFace*>(part)->columnOf();
+            return headerNumber(chords(), static_cast<const HeaderFace*>(part)->columnOf());
         const QAccessibleTableCellInterface* cell =
             const_cast<QAccessibleInterface*>(part)->tableCellInterface();
         return cell ? cellNumber(chords(), cell->rowIndex(), cell->columnIndex()) : -1;
@@ -182,7 +226,7 @@ public:
         const QHeaderView* h = t->horizontalHeader();
         if (headerRows(t) && h->rect().contains(h->mapFromGlobal(global))) {
             const int column = h->logicalIndexAt(h->mapFromGlobal(global));
-            return column >= 0 ? child(column) : nullptr;
+            return child(headerNumber(t, column));
         }
         const QModelIndex at = t->indexAt(t->viewport()->mapFromGlobal(global));
         return at.isValid() ? child(cellNumber(t, at.row(), at.column())) : nullptr;
@@ -205,7 +249,11 @@ public:
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override {
-        return hasCell(chords(), row, column) ? child(cellNumber(chords(), row, column)) : nullptr;
+        if (hasCell(chords(), row, column))
+            return child(cellNumber(chords(), row, column));
+        if (!QAccessible::accessibleInterface(noCell))
+            noCell = QAccessible::registerAccessibleInterface(new NoCellFace(chords()));
+        return QAccessible::accessibleInterface(noCell);
     }
     int selectedCellCount() const override {
         return int(chords()->selectionModel()->selectedIndexes().size());
@@ -213,7 +261,7 @@ public:
     QList<QAccessibleInterface*> selectedCells() const override {
         QList<QAccessibleInterface*> cells;
         for (const QModelIndex& i : chords()->selectionModel()->selectedIndexes())
-            if (QAccessibleInterface* cell = cellAt(i.row(), i.column()))
+            if (QAccessibleInterface* cell = child(cellNumber(chords(), i.row(), i.column())))
                 cells << cell;
         return cells;
     }
@@ -286,6 +334,8 @@ private:
 
     // The faces handed out, by child number, so that a reader asking twice gets the same one.
     mutable std::map<int, QAccessible::Id> made;
+    // The one answer for every place the table lacks, made when first asked for.
+    mutable QAccessible::Id noCell = 0;
 };
 
 QAccessibleInterface* factory(const QString& className, QObject* o) {

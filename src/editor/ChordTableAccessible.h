@@ -1,8 +1,8 @@
 #pragma once
-// What a screen reader finds in the chord table: a row of column headers, then one cell per
-// chord and column, in reading order. It answers only for the rows and columns the table has:
-// a cell asked for after its row has gone is none, quietly, and the row headers the table
-// hides are not there at all.
+// What a screen reader finds in the chord table: one cell per chord and column, in reading
+// order, then the column headers. It answers only for the rows and columns the table has: a
+// cell asked for after its row has gone is none, quietly, a place the table lacks is in no row
+// or column, and the row headers the table hides are not there at all.
 #include <QAccessible>
 #include <QModelIndex>
 

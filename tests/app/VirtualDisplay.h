@@ -90,6 +90,12 @@ public:
             {"mousemove", QString::number(w.x + x), QString::number(contentTop + y), "click", "1"});
     }
 
+    // Presses the OK button of every message sheet shown.
+    void dismissMessages() const {
+        for (const WindowBox& sheet : visibleWindows(QStringLiteral("^Message$")))
+            clickInContent(sheet, sheet.height, 279, sheet.height - 31);
+    }
+
     // What a part of a window shows (x, y from its top left corner), as RGB bytes: the same
     // bytes for the same picture. Taken again until two takes agree, so that a window still
     // being painted is not taken halfway.

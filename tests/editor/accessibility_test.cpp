@@ -69,9 +69,10 @@ private:
     QtMessageHandler previous;
 };
 
-// The chord table as a screen reader walks it: a row of column headers, then one cell per chord
-// and column, nothing for rows or columns the table does not have, and no complaint in the log
-// when a reader asks for a cell that has gone with its row.
+// The chord table as a screen reader walks it: one cell per chord and column, numbered row by
+// row from 0, then the column headers; for rows or columns the table does not have, no child
+// and a cell that is in no row or column; and no complaint in the log when a reader asks for a
+// cell that has gone with its row.
 TEST_F(EditorAccessibility, TheChordTableAnswersOnlyForItsOwnRowsAndColumns) {
     LogCapture log;
     progressionsWindow* w =
@@ -92,8 +93,8 @@ TEST_F(EditorAccessibility, TheChordTableAnswersOnlyForItsOwnRowsAndColumns) {
         ASSERT_NE(child, nullptr) << i;
         EXPECT_EQ(face->indexOfChild(child), i);
         EXPECT_EQ(child->parent(), face) << i;
-        const int row = i / 4 - 1, column = i % 4;
-        if (row < 0) {
+        const int row = i / 4, column = i % 4;
+        if (row >= 2) {
             EXPECT_EQ(child->role(), QAccessible::ColumnHeader) << i;
             EXPECT_EQ(child->text(QAccessible::Name), headers[column]) << i;
             continue;
@@ -108,8 +109,23 @@ TEST_F(EditorAccessibility, TheChordTableAnswersOnlyForItsOwnRowsAndColumns) {
     EXPECT_EQ(grid->cellAt(1, 3)->text(QAccessible::Name), "la");
     for (int beyond : {-1, 12, 13, 17, 100})
         EXPECT_EQ(face->child(beyond), nullptr) << beyond;
+    const auto expectNoCell = [&](int row, int column) {
+        SCOPED_TRACE(testing::Message() << "cell " << row << " " << column);
+        QAccessibleInterface* none = grid->cellAt(row, column);
+        ASSERT_NE(none, nullptr);
+        EXPECT_FALSE(none->isValid());
+        EXPECT_EQ(face->indexOfChild(none), -1);
+        QAccessibleTableCellInterface* cell = none->tableCellInterface();
+        ASSERT_NE(cell, nullptr);
+        EXPECT_FALSE(cell->isSelected());
+        EXPECT_EQ(cell->rowIndex(), -1);
+        EXPECT_EQ(cell->columnIndex(), -1);
+        EXPECT_EQ(cell->rowExtent(), 0);
+        EXPECT_EQ(cell->columnExtent(), 0);
+        EXPECT_TRUE(cell->columnHeaderCells().isEmpty());
+    };
     for (auto [row, column] : {std::pair{2, 0}, {0, 4}, {-1, 0}, {0, -1}, {5, 5}})
-        EXPECT_EQ(grid->cellAt(row, column), nullptr) << row << " " << column;
+        expectNoCell(row, column);
 
     // The focus moves along the first row: each event names the cell that has it.
     table->setFocus();
@@ -118,6 +134,7 @@ TEST_F(EditorAccessibility, TheChordTableAnswersOnlyForItsOwnRowsAndColumns) {
     for (int column = 0; column < 4; ++column)
         table->setCurrentCell(0, column);
     QList<int> told;
+    QList<QAccessible::Id> held;
     for (const AccessibilityRecorder::Event& e : reader.events)
         if (e.object == table && e.type == QAccessible::Focus && e.child >= 0)
             told << e.child;
@@ -128,16 +145,23 @@ TEST_F(EditorAccessibility, TheChordTableAnswersOnlyForItsOwnRowsAndColumns) {
         ASSERT_NE(cell->tableCellInterface(), nullptr) << column;
         EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 0);
         EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
+        held << QAccessible::uniqueId(cell);
     }
 
     // An empty progression: the reader still holds the cells it was told of.
     select(w, 1);
     ASSERT_EQ(grid->rowCount(), 0);
     EXPECT_EQ(face->childCount(), 4);
-    for (int index : told)
-        EXPECT_EQ(face->child(index), nullptr) << index;
-    for (int column = 0; column < 4; ++column)
-        EXPECT_EQ(grid->cellAt(0, column), nullptr) << column;
+    for (QAccessible::Id id : held) {
+        QAccessibleInterface* cell = QAccessible::accessibleInterface(id);
+        EXPECT_TRUE(!cell || !cell->isValid()) << id;
+    }
+    for (int column = 0; column < 4; ++column) {
+        ASSERT_NE(face->child(column), nullptr) << column;
+        EXPECT_EQ(face->child(column)->role(), QAccessible::ColumnHeader) << column;
+        EXPECT_EQ(face->child(column)->text(QAccessible::Name), headers[column]) << column;
+        expectNoCell(0, column);
+    }
     EXPECT_EQ(face->child(4), nullptr);
     EXPECT_TRUE(log.lines.filter("QAccessible").isEmpty()) << log.lines.join('\n').toStdString();
 }
