@@ -201,22 +201,29 @@ protected:
         arg.endStructure();
         return path.path();
     }
-    QStringList children(const QString& path) {
-        const QDBusMessage reply = call(path, kAccessible, QStringLiteral("GetChildren"));
-        QStringList paths;
+    // The object references, (bus name, path), of a reply's list of them.
+    static QList<std::pair<QString, QString>> references(const QDBusMessage& reply) {
+        QList<std::pair<QString, QString>> found;
         if (reply.type() != QDBusMessage::ReplyMessage)
-            return paths;
+            return found;
         const QDBusArgument arg = qvariant_cast<QDBusArgument>(reply.arguments().value(0));
         arg.beginArray();
         while (!arg.atEnd()) {
             QString name;
-            QDBusObjectPath child;
+            QDBusObjectPath path;
             arg.beginStructure();
-            arg >> name >> child;
+            arg >> name >> path;
             arg.endStructure();
-            paths << child.path();
+            found.append({name, path.path()});
         }
         arg.endArray();
+        return found;
+    }
+    QStringList children(const QString& path) {
+        QStringList paths;
+        for (const auto& [name, child] :
+             references(call(path, kAccessible, QStringLiteral("GetChildren"))))
+            paths << child;
         return paths;
     }
     QStringList interfaces(const QString& path) {
@@ -234,19 +241,8 @@ protected:
             const QDBusMessage listed = reader.call(
                 QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"), root,
                                                kAccessible, QStringLiteral("GetChildren")));
-            const QDBusArgument arg = qvariant_cast<QDBusArgument>(listed.arguments().value(0));
-            if (listed.type() != QDBusMessage::ReplyMessage)
-                return false;
-            arg.beginArray();
-            while (!arg.atEnd()) {
-                QString name;
-                QDBusObjectPath path;
-                arg.beginStructure();
-                arg >> name >> path;
-                arg.endStructure();
+            for (const auto& [name, path] : references(listed))
                 app = name;
-            }
-            arg.endArray();
             if (app.isEmpty())
                 return false;
         }
