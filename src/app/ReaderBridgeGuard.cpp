@@ -37,10 +37,17 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (!bridge)
             return false;
+        QAccessibleInterface* asked = askedAt(message.path());
+        const QString interface = message.interface(), member = message.member();
+        const QVariantList arguments = message.arguments();
         if (const std::optional<QString> why =
-                ReaderQuestions::refusal(message.interface(), message.member(), message.arguments(),
-                                         askedAt(message.path()))) {
+                ReaderQuestions::refusal(interface, member, arguments, asked)) {
             connection.send(message.createErrorReply(QDBusError::InvalidArgs, *why));
+            return true;
+        }
+        if (const std::optional<QVariant> answer =
+                ReaderQuestions::ownAnswer(interface, member, arguments, asked)) {
+            connection.send(message.createReply(*answer));
             return true;
         }
         return bridge->handleMessage(message, connection);

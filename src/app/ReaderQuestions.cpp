@@ -117,4 +117,20 @@ std::optional<QString> refusal(const QString& interface, const QString& member,
     return std::nullopt;
 }
 
+std::optional<QVariant> ownAnswer(const QString& interface, const QString& member,
+                                  const QVariantList& arguments, QAccessibleInterface* asked) {
+    if (interface != kTable || member != QLatin1String("GetColumnAtIndex") || !asked ||
+        arguments.isEmpty())
+        return std::nullopt;
+    QAccessibleTableInterface* table = asked->tableInterface();
+    const int index = arguments[0].toInt();
+    if (!table || table->columnCount() <= 0)
+        return std::nullopt;
+    const qint64 cells = qint64(table->rowCount()) * table->columnCount();
+    QAccessibleInterface* child = index >= cells ? asked->child(index) : nullptr;
+    if (!child || child->role() != QAccessible::ColumnHeader)
+        return std::nullopt;
+    return QVariant(int(index - cells));
+}
+
 } // namespace ReaderQuestions

@@ -3,8 +3,10 @@
 // property questions cut short; every other question passes.
 #include "ReaderQuestions.h"
 #include <QAccessible>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +65,21 @@ TEST(ReaderQuestions, OnlyQuestionsTheBridgeCanTakeReachIt) {
         const std::optional<QString> refusal = ReaderQuestions::refusal(
             r.interface, QString::fromLatin1(r.member), r.arguments, r.asked);
         EXPECT_EQ(!refusal.has_value(), r.passes) << refusal.value_or(QString()).toStdString();
+    }
+}
+
+// Where the bridge takes a column header's number for its column, it is right for a table whose
+// headers come first, and the answer is left to it.
+TEST(ReaderQuestions, AHeaderFirstTableKeepsTheBridgesAnswers) {
+    QTableWidget table(2, 3);
+    table.verticalHeader()->hide();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&table);
+    ASSERT_NE(face, nullptr);
+    const QString tableInterface = QStringLiteral("org.a11y.atspi.Table");
+    for (int index = -1; index < face->childCount() + 1; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(ReaderQuestions::ownAnswer(tableInterface, "GetColumnAtIndex", {index}, face)
+                         .has_value());
     }
 }
 

@@ -388,6 +388,22 @@ protected:
                 EXPECT_EQ(got[3].toInt(), 1);
                 EXPECT_EQ(got[4].toInt(), 1);
             }
+        // The column headers, found from the cells, know their columns too.
+        const QStringList names = {"Root", "Interval", "Beats", "Lyrics/Notes"};
+        for (int column = 0; column < c; ++column) {
+            SCOPED_TRACE(testing::Message() << "header " << column);
+            const QString header =
+                pathOf(call(table, kTable, QStringLiteral("GetColumnHeader"), {column})
+                           .arguments()
+                           .value(0));
+            ASSERT_FALSE(header.isEmpty());
+            EXPECT_EQ(property(header, kAccessible, QStringLiteral("Name")).toString(),
+                      names.value(column));
+            const int index = intOf(call(header, kAccessible, QStringLiteral("GetIndexInParent")));
+            EXPECT_EQ(intOf(call(table, kTable, QStringLiteral("GetColumnAtIndex"), {index})),
+                      column);
+            EXPECT_EQ(intOf(call(table, kTable, QStringLiteral("GetRowAtIndex"), {index})), -1);
+        }
     }
 
     void quit() {
