@@ -58,9 +58,10 @@ int sequenceAt(const unsigned char* p, const unsigned char* end) {
 }
 
 // UTF-8 where it is UTF-8, and each byte that is not part of a UTF-8 sequence read as
-// Windows-1252. A sheet wholly in Latin-1 holds no UTF-8 sequence and so reads as Latin-1
-// throughout, while a Latin-1 word pasted into a UTF-8 sheet costs neither its line's sharps
-// nor the title's letters.
+// Windows-1252. Latin-1 text next to never forms a UTF-8 sequence (it takes a capital with an
+// accent followed straight by a sign such as « or °), so a sheet in Latin-1 reads as Latin-1,
+// while a Latin-1 word pasted into a UTF-8 sheet costs neither its line's sharps nor the
+// title's letters.
 QString utf8WithStrayBytes(QByteArrayView bytes) {
     if (std::optional<QString> whole = platform::decodeUtf8(bytes))
         return *std::move(whole);
@@ -68,18 +69,19 @@ QString utf8WithStrayBytes(QByteArrayView bytes) {
     out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
+    const auto* run = p; // the start of the UTF-8 not yet added
     while (p < end) {
         const int length = sequenceAt(p, end);
-        if (length == 1) {
-            out += QChar(char16_t(*p));
-        } else if (length > 1) {
-            out += QString::fromUtf8(reinterpret_cast<const char*>(p), length);
-        } else {
-            const unsigned char b = *p;
-            out += QChar(b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b));
+        if (length > 0) {
+            p += length;
+            continue;
         }
-        p += length > 0 ? length : 1;
+        out += QString::fromUtf8(reinterpret_cast<const char*>(run), p - run);
+        const unsigned char b = *p++;
+        out += QChar(b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b));
+        run = p;
     }
+    out += QString::fromUtf8(reinterpret_cast<const char*>(run), p - run);
     return out;
 }
 
