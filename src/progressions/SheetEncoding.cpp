@@ -58,8 +58,8 @@ int sequenceAt(const unsigned char* p, const unsigned char* end) {
 }
 
 // UTF-8 where it is UTF-8, and each byte that is not part of a UTF-8 sequence read as
-// Windows-1252. Latin-1 text next to never forms a UTF-8 sequence (it takes a capital with an
-// accent followed straight by a sign such as « or °), so a sheet in Latin-1 reads as Latin-1,
+// Windows-1252. Latin-1 text next to never forms a UTF-8 sequence (it takes an accented letter
+// followed straight by signs such as « or °), so a sheet in Latin-1 reads as Latin-1,
 // while a Latin-1 word pasted into a UTF-8 sheet costs neither its line's sharps nor the
 // title's letters.
 QString utf8WithStrayBytes(QByteArrayView bytes) {
