@@ -12,8 +12,8 @@
 class VirtualDisplay {
 public:
     VirtualDisplay() {
-        server.start(QStringLiteral("Xvfb"),
-                     {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                              "-nolisten", "tcp", "-noreset"});
         if (!server.waitForStarted(10000))
             return;
         QByteArray out;
@@ -27,7 +27,7 @@ public:
             name = QStringLiteral(":%1").arg(number);
     }
     ~VirtualDisplay() {
-        server.kill();
+        server.terminate();
         server.waitForFinished(5000);
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
