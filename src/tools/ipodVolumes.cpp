@@ -1,11 +1,14 @@
 #include "ipodVolumes.h"
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -101,6 +104,12 @@ std::shared_ptr<Probe> startProbe(const QByteArray& path) {
     }
     auto probe = std::make_shared<Probe>();
     probe->path = path;
+    // The thread takes no signals: one sent to the program (SIGTERM above all) that the system
+    // hands to a thread stuck in the kernel waits there undelivered, and the program never quits.
+    sigset_t all, kept;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &kept);
+    const auto restoreSignals = qScopeGuard([&] { pthread_sigmask(SIG_SETMASK, &kept, nullptr); });
     try {
         std::thread([probe, running] {
             const bool holds = holdsPlayer(probe->path);
