@@ -1,8 +1,17 @@
 #include "ipodVolumes.h"
+#include <QHash>
+#include <QScopeGuard>
 #include <QSet>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 ipodVolumeSource::~ipodVolumeSource() = default;
 
@@ -31,6 +40,12 @@ bool isNetworkMount(const ipodVolume& v) {
 
 namespace {
 
+// How long a volume may take to show its top folder before the scan goes on without it. A
+// mounted local volume answers from the system's caches in a few milliseconds; one whose server
+// has stopped answering (a hung FUSE daemon, a lost network) never does, and the window opens
+// only once the scan is over, so it should not wait much longer than a user notices.
+constexpr std::chrono::milliseconds answerLimit{500};
+
 // Whether the folder at path has a top-level entry "iPod_Control" (in any letter case) that is
 // there once a link is followed.
 bool holdsControlFolder(const QByteArray& path) {
@@ -50,18 +65,99 @@ bool holdsControlFolder(const QByteArray& path) {
     return found;
 }
 
+bool holdsPlayer(const QByteArray& path) {
+    struct stat st {};
+    return stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && holdsControlFolder(path);
+}
+
+// One look into a volume, made on a thread of its own. A thread stuck in the kernel on a volume
+// that never answers can be neither stopped nor joined: it is detached and owns what it touches.
+struct Probe {
+    QByteArray path;
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool holds = false;
+};
+
+// The paths of the volumes whose probe has not come back yet, from this scan or an earlier one:
+// a volume still stuck is not asked again, which would only leave one more thread stuck on it.
+struct RunningProbes {
+    std::mutex lock;
+    QSet<QByteArray> paths;
+};
+
+const std::shared_ptr<RunningProbes>& runningProbes() {
+    static const auto running = std::make_shared<RunningProbes>();
+    return running;
+}
+
+// Starts the look into the volume at path; null when a probe of it is still running or no
+// thread could be started, a volume that does not answer either way.
+std::shared_ptr<Probe> startProbe(const QByteArray& path) {
+    std::shared_ptr<RunningProbes> running = runningProbes();
+    {
+        const std::lock_guard<std::mutex> held(running->lock);
+        if (running->paths.contains(path))
+            return nullptr;
+        running->paths.insert(path);
+    }
+    auto probe = std::make_shared<Probe>();
+    probe->path = path;
+    // The thread takes no signals: one sent to the program (SIGTERM above all) that the system
+    // hands to a thread stuck in the kernel waits there undelivered, and the program never quits.
+    sigset_t all, kept;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &kept);
+    const auto restoreSignals = qScopeGuard([&] { pthread_sigmask(SIG_SETMASK, &kept, nullptr); });
+    try {
+        std::thread([probe, running] {
+            const bool holds = holdsPlayer(probe->path);
+            // Off the list before the answer is told, so that a scan right after this one
+            // looks into the volume again.
+            {
+                const std::lock_guard<std::mutex> held(running->lock);
+                running->paths.remove(probe->path);
+            }
+            {
+                const std::lock_guard<std::mutex> held(probe->lock);
+                probe->holds = holds;
+                probe->done = true;
+            }
+            probe->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        const std::lock_guard<std::mutex> held(running->lock);
+        running->paths.remove(path);
+        return nullptr;
+    }
+    return probe;
+}
+
 } // namespace
 
 QList<ipodVolume> players(const ipodVolumeSource& source) {
+    const QList<ipodVolume> volumes = source.mountedVolumes();
+    // Every volume is looked into at once, so that however many do not answer the scan takes
+    // the time limit once. Network volumes are never touched at all.
+    const auto lookedInto = [](const ipodVolume& v) {
+        return !v.path.isEmpty() &&
+               v.name.compare(QLatin1String("Network"), Qt::CaseInsensitive) != 0 &&
+               !isNetworkMount(v);
+    };
+    QHash<QByteArray, std::shared_ptr<Probe>> probes;
+    for (const ipodVolume& v : volumes)
+        if (lookedInto(v) && !probes.contains(v.path))
+            probes.insert(v.path, startProbe(v.path));
+    const auto deadline = std::chrono::steady_clock::now() + answerLimit;
     QList<ipodVolume> found;
-    for (const ipodVolume& v : source.mountedVolumes()) {
-        struct stat st {};
-        if (v.path.isEmpty() || stat(v.path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    for (const ipodVolume& v : volumes) {
+        const std::shared_ptr<Probe> probe = lookedInto(v) ? probes.value(v.path) : nullptr;
+        if (!probe)
             continue;
-        if (v.name.compare(QLatin1String("Network"), Qt::CaseInsensitive) == 0 || isNetworkMount(v))
-            continue;
+        std::unique_lock<std::mutex> held(probe->lock);
         // One row per volume, even where a case-sensitive file system holds two spellings.
-        if (holdsControlFolder(v.path))
+        if (probe->finished.wait_until(held, deadline, [&] { return probe->done; }) && probe->holds)
             found << v;
     }
     return found;

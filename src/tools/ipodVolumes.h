@@ -31,7 +31,9 @@ bool isNetworkMount(const ipodVolume& v);
 // The volumes that hold a player, in the source's order: not missing, not a network mount,
 // not named "Network", with a top-level entry "iPod_Control" that is there (a link to nothing
 // does not count). Names are compared without regard to letter case, as the players' file
-// systems do.
+// systems do. Network mounts and those named "Network" are never touched; the others are looked
+// into on threads of their own, and one that does not answer within a short time limit (or is
+// still stuck from an earlier scan) is left out, so a dead mount never holds up the caller.
 QList<ipodVolume> players(const ipodVolumeSource& source);
 
 // The volume the system has mounted now where the listed one was mounted when the window listed

@@ -15,6 +15,7 @@
 #include "plst_PropertyList.h"
 #include "support/ByteNamedFolders.h"
 #include "support/LinkPlanter.h"
+#include "support/SilentFuse.h"
 #include "support/TestMount.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -282,7 +283,10 @@ protected:
     // the volume's path in VOLUME) mounts the volume, and opens the export window from the chord
     // browser's tools menu. Any other player volume the machine has mounted is covered there by
     // an empty file system, so that the window lists the test's volume alone.
-    void start(const QString& setup = QStringLiteral("mount --bind \"$VOLUME\" \"$VOLUME\"")) {
+    // beforeProgram, when given, runs once the machine's player volumes are known, before the
+    // program starts; whether it succeeded.
+    void start(const QString& setup = QStringLiteral("mount --bind \"$VOLUME\" \"$VOLUME\""),
+               const std::function<bool()>& beforeProgram = {}) {
         QStringList others;
         for (const ipodVolume& v : ipodVolumes::players(ipodMountTable())) {
             const QString path = QFile::decodeName(v.path);
@@ -293,6 +297,9 @@ protected:
                 GTEST_SKIP() << "the machine's player volume " << v.path.toStdString()
                              << " has a path that is not UTF-8 and cannot be covered from here";
             others << path;
+        }
+        if (beforeProgram) {
+            ASSERT_TRUE(beforeProgram());
         }
         QProcessEnvironment environment = display.environment(folders);
         environment.insert(QStringLiteral("VOLUME"), volume);
@@ -634,6 +641,56 @@ TEST_F(HostileVolume, AVolumeMountedAtAPathThatIsNotUtf8GetsTheExport) {
     EXPECT_NE(::stat((lookalike + "/Notes").constData(), &st), 0);
     quit();
 }
+
+// A mount whose server never answers, in the program's mount table beside the player: a local
+// FUSE file system, which the program looks into in vain, and a network one, which it never
+// touches. The window lists the player, Install writes the export, and the program ends on SIGTERM
+// while its look into the local one is still stuck.
+struct DeadMount {
+    const char* type;
+    bool network;
+};
+
+void PrintTo(const DeadMount& m, std::ostream* os) {
+    *os << m.type;
+}
+
+class HostileVolumeBesideADeadMount : public HostileVolume,
+                                      public ::testing::WithParamInterface<DeadMount> {};
+
+TEST_P(HostileVolumeBesideADeadMount, ThePlayerIsListedAndInstalledAndTheProgramEnds) {
+    if (!TestMount::available())
+        GTEST_SKIP() << "the test cannot have a mount namespace of its own";
+    const QString at = folders.filePath(QStringLiteral("media/DEAD"));
+    ASSERT_TRUE(QDir().mkpath(at));
+    std::unique_ptr<SilentFuse> dead;
+    int untouched = -1;
+    // Mounted after the test's own look at the machine's volumes, so that the program alone
+    // meets it; the watchdog only keeps a run gone wrong from outliving the test's time limit.
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("mount --bind \"$VOLUME\" \"$VOLUME\""), [&] {
+        dead = SilentFuse::mount(at, GetParam().type, std::chrono::seconds(150));
+        untouched = dead ? dead->waiting() : -1;
+        return untouched >= 0;
+    }));
+    install();
+    ASSERT_TRUE(answered()) << "no message after installing";
+    EXPECT_EQ(QDir(volume + "/Notes/Orvella for iPod/Browse Chords").entryList(QDir::Files).size(),
+              12);
+    if (GetParam().network) {
+        EXPECT_EQ(dead->waiting(), untouched) << "the network mount was looked into";
+    } else {
+        ASSERT_TRUE(waitFor([&] { return dead->waiting() == untouched + 1; }, 20000))
+            << "the program's look into the local mount is not waiting on it";
+    }
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, HostileVolumeBesideADeadMount,
+                         ::testing::Values(DeadMount{"fuse.hung", false},
+                                           DeadMount{"fuse.sshfs", true}),
+                         [](const ::testing::TestParamInfo<DeadMount>& info) {
+                             return std::string(info.param.network ? "network" : "local");
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Hostile answers, left-over files and oversized imports: an endless update answer, copies of

@@ -2,7 +2,11 @@
 #include "IpodFixture.h"
 #include "ipodMountTable.h"
 #include "ipodVolumes.h"
+#include "support/SilentFuse.h"
+#include <QDeadlineTimer>
 #include <QSet>
+#include <QTest>
+#include <functional>
 #include <sys/sysmacros.h>
 
 namespace {
@@ -55,6 +59,70 @@ TEST_F(VolumesTest, OnlyLocalVolumesWithATopLevelControlFolderAreFound) {
     for (const ipodVolume& v : ipodVolumes::players(*volumes))
         found << v.name;
     EXPECT_EQ(found, QStringList({"Alpha", "Lower", "AsFile", "Linked", "Omega"}));
+}
+
+// Mounts whose server never answers, between two players: a local FUSE file system and a
+// network one of each kind the scan meets. The players are listed and the scan does not wait on
+// the dead mounts; the network one is never touched, and a local one still stuck from the first
+// scan is not asked again by the next.
+TEST_F(VolumesTest, MountsThatNeverAnswerAreLeftOutWithoutHoldingUpTheScan) {
+    if (!TestMount::available())
+        GTEST_SKIP() << "the test cannot have a mount namespace of its own";
+    const struct {
+        const char* type;
+        bool network;
+    } dead[] = {{"fuse.hung", false}, {"fuse.sshfs", true}, {"fuse", false}};
+    addVolume("Before");
+    std::vector<std::unique_ptr<SilentFuse>> mounts;
+    std::vector<int> untouched;
+    for (const auto& d : dead) {
+        const QString at = root.path() + "/mnt/" + QLatin1String(d.type);
+        ASSERT_TRUE(QDir().mkpath(at));
+        mounts.push_back(SilentFuse::mount(at, d.type, std::chrono::seconds(30)));
+        ASSERT_TRUE(mounts.back()) << "no FUSE mount of type " << d.type;
+        untouched.push_back(mounts.back()->waiting());
+        ASSERT_GE(untouched.back(), 0);
+        volumes->volumes << ipodVolume{QFile::encodeName(at),
+                                       QLatin1String(d.type),
+                                       QLatin1String(d.type),
+                                       QStringLiteral("silent"),
+                                       {}};
+    }
+    addVolume("After");
+
+    const auto listed = [&] {
+        QStringList names;
+        for (const ipodVolume& v : ipodVolumes::players(*volumes))
+            names << v.name;
+        return names;
+    };
+    const auto eventually = [](const std::function<bool()>& condition, int ms) {
+        const QDeadlineTimer until(ms);
+        while (!condition() && !until.hasExpired())
+            QTest::qWait(20);
+        return condition();
+    };
+    EXPECT_EQ(listed(), QStringList({"Before", "After"}));
+    for (const auto& mount : mounts)
+        ASSERT_FALSE(mount->cutOff()) << "the scan waited on a mount that never answers";
+    for (size_t i = 0; i < std::size(dead); ++i) {
+        SCOPED_TRACE(dead[i].type);
+        if (dead[i].network) {
+            EXPECT_EQ(mounts[i]->waiting(), untouched[i]) << "the network mount was looked into";
+        } else {
+            EXPECT_TRUE(eventually([&] { return mounts[i]->waiting() == untouched[i] + 1; }, 20000))
+                << "the local mount was not looked into";
+        }
+    }
+
+    EXPECT_EQ(listed(), QStringList({"Before", "After"}));
+    for (const auto& mount : mounts)
+        ASSERT_FALSE(mount->cutOff()) << "the second scan waited on a mount that never answers";
+    for (size_t i = 0; i < std::size(dead); ++i) {
+        SCOPED_TRACE(dead[i].type);
+        EXPECT_FALSE(eventually([&] { return mounts[i]->waiting() > untouched[i] + 1; }, 1000))
+            << "the second scan asked a mount still stuck from the first";
+    }
 }
 
 TEST(MountTable, MountsAreReadWithTheirEscapesAndNetworkOnesRecognised) {
