@@ -317,8 +317,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !display.visibleWindows("Chord Browser").isEmpty(); }))
             << "no chord browser";
         const VirtualDisplay::WindowBox browser = display.visibleWindows("Chord Browser").value(0);
-        // Where there is no sound server, a message says so soon after the start, and the
-        // program takes no other click until it is answered.
+        ASSERT_TRUE(display.answerTheSoundMessage()) << "no message that there is no sound";
         for (int attempt = 0; attempt < 5 && !exportWindowShown(); ++attempt) {
             dismissMessages();
             display.clickInContent(browser, 166, 57, 153); // the tools menu button
@@ -393,10 +392,7 @@ protected:
             },
             20000);
     }
-    void dismissMessages() {
-        for (const VirtualDisplay::WindowBox& sheet : display.visibleWindows("Message"))
-            display.clickInContent(sheet, sheet.height, 279, sheet.height - 31);
-    }
+    void dismissMessages() { display.dismissMessages(); }
 
     void quit() {
         ::kill(pid_t(program.processId()), SIGTERM);
@@ -1184,15 +1180,14 @@ TEST(HostileNetwork, CheckNowWithoutANetworkSaysItFailedAndStoresNoCheck) {
         }
     });
     ASSERT_TRUE(waitFor([&] { return !display.visibleWindows("Chord Browser").isEmpty(); }));
+    ASSERT_TRUE(display.answerTheSoundMessage()) << "no message that there is no sound";
     const auto click = [&](const VirtualDisplay::WindowBox& w, int x, int y) {
         display.xdotool(
             {"mousemove", QString::number(w.x + x), QString::number(w.y + y), "click", "1"});
     };
     const auto open = [&](const QString& title, const std::function<void()>& action) {
         for (int attempt = 0; attempt < 5 && display.visibleWindows(title).isEmpty(); ++attempt) {
-            // Where there is no sound server a message says so, and takes every click first.
-            for (const VirtualDisplay::WindowBox& m : display.visibleWindows("^Message$"))
-                display.clickInContent(m, m.height, 279, m.height - 31);
+            display.dismissMessages();
             action();
             waitFor([&] { return !display.visibleWindows(title).isEmpty(); }, 3000);
         }

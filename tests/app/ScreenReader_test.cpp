@@ -436,10 +436,8 @@ TEST_F(ScreenReader, EveryQuestionOfTheChordTableIsAnsweredAndEachCellKnowsItsPl
                property(path, kAccessible, QStringLiteral("Name")).toString() == "Song";
     });
     ASSERT_FALSE(listed.isEmpty()) << "the progression is not listed";
-    // Where there is no sound server, a message says so soon after the start, and the program
-    // takes no other click until it is answered.
+    ASSERT_TRUE(display.answerTheSoundMessage()) << "no message that there is no sound";
     for (int attempt = 0; attempt < 5 && rows() != 4; ++attempt) {
-        display.dismissMessages();
         click(listed);
         waitFor([&] { return rows() == 4; }, 3000);
     }

@@ -42,11 +42,31 @@ public:
     bool isValid() const { return !name.isEmpty(); }
 
     // The program's environment for this display.
+    // The program's environment for this display. It has no sound output on any machine, so
+    // that the message saying so comes in every run (see answerTheSoundMessage).
     QProcessEnvironment environment(const ProgramFolders& folders) const {
         QProcessEnvironment env = folders.environment(false);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", name);
+        env.insert("PULSE_SERVER", "unix:/nonexistent/orvella-test/native");
+        env.insert("ALSA_CONFIG_PATH", "/dev/null");
         return env;
+    }
+
+    // Waits for the message that the program has no sound output and answers it. It comes once
+    // the sound set has loaded, which on a busy machine can be well after the first window; a
+    // test that went on before it could meet it in the middle of what it does, covering the
+    // window it clicks or standing in for the message it waits for.
+    bool answerTheSoundMessage() const {
+        if (!waitFor([&] { return !visibleWindows(QStringLiteral("^Message$")).isEmpty(); }, 90000))
+            return false;
+        return waitFor(
+            [&] {
+                dismissMessages();
+                return waitFor(
+                    [&] { return visibleWindows(QStringLiteral("^Message$")).isEmpty(); }, 500);
+            },
+            20000);
     }
 
     QString xdotool(const QStringList& args) const {
