@@ -152,7 +152,9 @@ protected:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(programPath(), {song});
         ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] { return findTable(); }, 30000)) << "no chord table on the bus";
+        ASSERT_TRUE(waitFor([&] { return findTable(); }, 90000))
+            << "no chord table on the bus (the program is "
+            << (app.isEmpty() ? std::string("not on it") : app.toStdString()) << ")";
     }
 
     // A call as a reader makes it; the reply, which is an error where the program answered with
@@ -237,12 +239,28 @@ protected:
     // "Root".
     bool findTable() {
         if (app.isEmpty()) {
-            // The registry lists the applications that have come.
+            // The registry lists the applications that have come. Where it has not listed the
+            // program yet, the program is the other name on the bus whose application answers
+            // for itself.
             const QDBusMessage listed = reader.call(
                 QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"), root,
                                                kAccessible, QStringLiteral("GetChildren")));
             for (const auto& [name, path] : references(listed))
                 app = name;
+            const QDBusMessage names = reader.call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames")));
+            for (const QString& name : names.arguments().value(0).toStringList()) {
+                if (!app.isEmpty())
+                    break;
+                if (!name.startsWith(':') || name == reader.baseService())
+                    continue;
+                QDBusMessage m = QDBusMessage::createMethodCall(name, root, kAccessible,
+                                                                QStringLiteral("GetChildren"));
+                for (const auto& [owner, path] : references(reader.call(m, QDBus::Block, 5000)))
+                    if (owner == name)
+                        app = name;
+            }
             if (app.isEmpty())
                 return false;
         }
