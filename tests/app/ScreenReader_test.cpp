@@ -5,6 +5,7 @@
 #include "VirtualDisplay.h"
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -50,6 +51,14 @@ public:
             return;
         QDBusConnection bus =
             QDBusConnection::connectToBus(sessionAddress, QStringLiteral("reader-session"));
+        // Asked before the launcher has taken its name, the bus would start another launcher
+        // of its own accord, one that shares the machine's runtime folder with other tests.
+        waitFor(
+            [&] {
+                return bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) ||
+                       launcher.state() == QProcess::NotRunning;
+            },
+            20000);
         waitFor(
             [&] {
                 const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
