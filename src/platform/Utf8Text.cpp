@@ -20,8 +20,7 @@ bool asciiWord(const unsigned char* p) {
     return (word & 0x8080808080808080ULL) == 0;
 }
 
-// The number of UTF-16 units `bytes` decode to, or -1 when they are not well-formed UTF-8
-// (overlong forms, surrogates and code points past U+10FFFF are not).
+// The number of UTF-16 units `bytes` decode to, or -1 when they are not well-formed UTF-8.
 qsizetype unitsOf(const unsigned char* p, const unsigned char* end) {
     qsizetype units = 0;
     while (p < end) {
@@ -30,36 +29,9 @@ qsizetype unitsOf(const unsigned char* p, const unsigned char* end) {
             units += 8;
             continue;
         }
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            ++p;
-            ++units;
-            continue;
-        }
-        int length;
-        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0)
-                low = 0xA0;
-            else if (b == 0xED)
-                high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0)
-                low = 0x90;
-            else if (b == 0xF4)
-                high = 0x8F;
-        } else {
+        const int length = utf8SequenceLength(p, end);
+        if (length == 0)
             return -1;
-        }
-        if (end - p < length || p[1] < low || p[1] > high)
-            return -1;
-        for (int i = 2; i < length; ++i)
-            if (!continuation(p[i]))
-                return -1;
         p += length;
         units += length == 4 ? 2 : 1;
     }
@@ -75,6 +47,37 @@ std::optional<QString> decodeWhole(QByteArrayView bytes) {
 }
 
 } // namespace
+
+int utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+    const unsigned char b = *p;
+    if (b < 0x80)
+        return 1;
+    int length;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0)
+            low = 0xA0;
+        else if (b == 0xED)
+            high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (end - p < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if (!continuation(p[i]))
+            return 0;
+    return length;
+}
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes, int parts, qsizetype minLength) {
     if (parts <= 0)

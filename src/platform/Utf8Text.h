@@ -13,4 +13,8 @@ namespace platform {
 std::optional<QString> decodeUtf8(QByteArrayView bytes, int parts = 0,
                                   qsizetype minLength = qsizetype(4) << 20);
 
+// The length of the well-formed UTF-8 sequence that starts at p, before end (1 for ASCII), or
+// 0 where none does: overlong forms, surrogates and code points past U+10FFFF are not.
+int utf8SequenceLength(const unsigned char* p, const unsigned char* end);
+
 } // namespace platform

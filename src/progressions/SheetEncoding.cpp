@@ -28,35 +28,6 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The length of the well-formed UTF-8 sequence at p (overlong forms, surrogates and code points
-// past U+10FFFF are not), or 0.
-int sequenceAt(const unsigned char* p, const unsigned char* end) {
-    const unsigned char b = *p;
-    int length;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (b < 0x80)
-        return 1;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        low = b == 0xE0 ? 0xA0 : low;
-        high = b == 0xED ? 0x9F : high;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        low = b == 0xF0 ? 0x90 : low;
-        high = b == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (end - p < length || p[1] < low || p[1] > high)
-        return 0;
-    for (int i = 2; i < length; ++i)
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 // UTF-8 where it is UTF-8, and each byte that is not part of a UTF-8 sequence read as
 // Windows-1252. Latin-1 text next to never forms a UTF-8 sequence (it takes an accented letter
 // followed straight by signs such as « or °), so a sheet in Latin-1 reads as Latin-1,
@@ -71,7 +42,7 @@ QString utf8WithStrayBytes(QByteArrayView bytes) {
     const auto* end = p + bytes.size();
     const auto* run = p; // the start of the UTF-8 not yet added
     while (p < end) {
-        const int length = sequenceAt(p, end);
+        const int length = platform::utf8SequenceLength(p, end);
         if (length > 0) {
             p += length;
             continue;
