@@ -5,6 +5,7 @@
 // program's own mount namespace (see TestMount). A watchdog cuts the connection once a generous
 // time is up, so a test that waits on the mount fails (cutOff() tells) instead of hanging; the
 // guard's end cuts it too and unmounts, so nothing stays stuck on it.
+#include "ipodMountTable.h"
 #include "support/TestMount.h"
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <sys/sysmacros.h>
 #include <thread>
 
 class SilentFuse {
@@ -33,15 +35,14 @@ public:
                     options.constData()) != 0)
             return nullptr;
         fuse->m_mounted = true;
-        // The connection's controls, numbered by the mount's device minor number; the table
-        // tells it without a look into the mount.
-        const QByteArray minor = fuse->deviceMinor();
-        if (minor.isEmpty() || !fuse->m_controls.isValid() ||
+        // The connection's controls, numbered by the mount's device minor number.
+        const QByteArray number = fuse->deviceMinor();
+        if (number.isEmpty() || !fuse->m_controls.isValid() ||
             ::mount("fusectl", QFile::encodeName(fuse->m_controls.path()).constData(), "fusectl", 0,
                     nullptr) != 0)
             return nullptr;
         fuse->m_controlsMounted = true;
-        fuse->m_connection = QFile::encodeName(fuse->m_controls.path()) + '/' + minor;
+        fuse->m_connection = QFile::encodeName(fuse->m_controls.path()) + '/' + number;
         fuse->m_watchdog = std::thread([f = fuse.get(), watchdog] {
             std::unique_lock<std::mutex> held(f->m_lock);
             if (!f->m_ending.wait_for(held, watchdog, [f] { return f->m_end; })) {
@@ -98,20 +99,14 @@ public:
 private:
     explicit SilentFuse(const QString& at) : m_at(QFile::encodeName(QDir::cleanPath(at))) {}
 
-    // From /proc/self/mountinfo: "36 35 0:44 / /mount/point rw - fuse.hung silent rw".
+    // The mount's device minor number, as the mount table gives it, for a look into the mount
+    // would wait.
     QByteArray deviceMinor() const {
-        QFile table(QStringLiteral("/proc/self/mountinfo"));
-        if (!table.open(QIODevice::ReadOnly))
-            return {};
-        QByteArray escaped = m_at;
-        escaped.replace('\\', "\\134").replace(' ', "\\040").replace('\t', "\\011");
-        QByteArray minor;
-        for (const QByteArray& line : table.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() > 4 && fields[4] == escaped)
-                minor = fields[2].mid(fields[2].indexOf(':') + 1);
-        }
-        return minor;
+        QByteArray found;
+        for (const ipodVolume& v : ipodMountTable().mountedVolumes())
+            if (v.path == m_at)
+                found = QByteArray::number(minor(v.mount.device));
+        return found;
     }
 
     QByteArray m_at;
