@@ -133,12 +133,7 @@ protected:
         const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
         return reply.type() == QDBusMessage::ReplyMessage;
     }
-    void quit() {
-        ::kill(pid_t(program.processId()), SIGTERM);
-        ASSERT_TRUE(program.waitForFinished(15000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0) << errors().toStdString();
-    }
+    void quit() { EXPECT_TRUE(quitsOnSigterm(program)) << errors().toStdString(); }
 
     ProgramFolders folders;
     QProcess program;
@@ -394,12 +389,7 @@ protected:
     }
     void dismissMessages() { display.dismissMessages(); }
 
-    void quit() {
-        ::kill(pid_t(program.processId()), SIGTERM);
-        ASSERT_TRUE(program.waitForFinished(15000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
-    }
+    void quit() { EXPECT_TRUE(quitsOnSigterm(program)); }
 
     ProgramFolders folders;
     VirtualDisplay display;

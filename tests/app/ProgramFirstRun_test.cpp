@@ -30,12 +30,6 @@ protected:
         return run;
     }
 
-    static bool quit(QProcess& run) {
-        ::kill(pid_t(run.processId()), SIGTERM);
-        return run.waitForFinished(15000) && run.exitStatus() == QProcess::NormalExit &&
-               run.exitCode() == 0;
-    }
-
     QList<WindowBox> visibleWindows(const QString& byName = {}) {
         return display.visibleWindows(byName);
     }
@@ -88,7 +82,7 @@ TEST_F(ProgramFirstRunTest, FirstStartAsksAndInstallsThenTheSecondStartTakesTheN
         // The first-run path leaves MIDI input alone and checks for no update.
         EXPECT_FALSE(answered.contains("midiInput"));
         EXPECT_FALSE(answered.contains("lastUpdateCheck"));
-        ASSERT_TRUE(quit(*run));
+        ASSERT_TRUE(quitsOnSigterm(*run));
     }
     EXPECT_FALSE(prefs().contains("midiInput"));
 
@@ -98,7 +92,7 @@ TEST_F(ProgramFirstRunTest, FirstStartAsksAndInstallsThenTheSecondStartTakesTheN
         << "the second start opened no chord browser";
     for (const WindowBox& b : visibleWindows())
         EXPECT_NE(b.width, 484) << "the first-run window opened again";
-    ASSERT_TRUE(quit(*second));
+    ASSERT_TRUE(quitsOnSigterm(*second));
     const QString later = prefs();
     // The normal path sets up MIDI input, which inserts its default.
     EXPECT_TRUE(later.contains("<key>midiInput</key>\n\t<false/>")) << later.toStdString();

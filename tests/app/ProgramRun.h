@@ -26,6 +26,14 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 1000
     return true;
 }
 
+// Asks the program to quit as the desktop does, with SIGTERM; whether it then ended by itself,
+// with exit code 0, in time.
+inline bool quitsOnSigterm(QProcess& program, int timeoutMs = 15000) {
+    ::kill(pid_t(program.processId()), SIGTERM);
+    return program.waitForFinished(timeoutMs) && program.exitStatus() == QProcess::NormalExit &&
+           program.exitCode() == 0;
+}
+
 class ProgramFolders {
 public:
     ProgramFolders() { QDir().mkpath(configDir()); }

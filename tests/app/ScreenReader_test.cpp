@@ -433,13 +433,6 @@ protected:
         }
     }
 
-    void quit() {
-        ::kill(pid_t(program.processId()), SIGTERM);
-        ASSERT_TRUE(program.waitForFinished(15000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
-    }
-
     ProgramFolders folders;
     VirtualDisplay display;
     AccessibilityBus bus;
@@ -490,7 +483,7 @@ TEST_F(ScreenReader, EveryQuestionOfTheChordTableIsAnsweredAndEachCellKnowsItsPl
     ASSERT_FALSE(lost);
     ASSERT_NO_FATAL_FAILURE(expectCellsKnowTheirPlace());
     ASSERT_NO_FATAL_FAILURE(askEverything(table));
-    ASSERT_NO_FATAL_FAILURE(quit());
+    EXPECT_TRUE(quitsOnSigterm(program));
 }
 
 // The other tables a reader finds beside the chord table, the lists, and the objects that are
@@ -511,7 +504,7 @@ TEST_F(ScreenReader, QuestionsPutWronglyOrToAnyTableAreAnsweredAndTheProgramGoes
         SCOPED_TRACE(of.toStdString());
         ASSERT_NO_FATAL_FAILURE(askWrongly(of));
     }
-    ASSERT_NO_FATAL_FAILURE(quit());
+    EXPECT_TRUE(quitsOnSigterm(program));
 }
 
 } // namespace
