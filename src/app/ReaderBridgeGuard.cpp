@@ -19,6 +19,8 @@ const QString kConnection = QStringLiteral("a11y");
 const QString kTree = QStringLiteral("/org/a11y/atspi/accessible");
 
 QAccessibleInterface* askedAt(const QString& path) {
+    if (path == kTree + QLatin1String("/root"))
+        return QAccessible::queryAccessibleInterface(QCoreApplication::instance());
     if (!path.startsWith(kTree + QLatin1Char('/')))
         return nullptr;
     bool ok = false;
@@ -38,19 +40,32 @@ public:
         if (!bridge)
             return false;
         QAccessibleInterface* asked = askedAt(message.path());
-        const QString interface = message.interface(), member = message.member();
-        const QVariantList arguments = message.arguments();
+        // An object that is gone is answered so by the bridge, which does not look further.
+        if (!asked || !asked->isValid())
+            return bridge->handleMessage(message, connection);
+        ReaderQuestions::Question question{message.interface(), message.member(),
+                                           message.signature(), message.arguments()};
+        const ReaderQuestions::Signatures signatures =
+            ReaderQuestions::Signatures::of(bridge->introspect(message.path()));
         if (const std::optional<QString> why =
-                ReaderQuestions::refusal(interface, member, arguments, asked)) {
+                ReaderQuestions::refusal(question, signatures, asked)) {
             connection.send(message.createErrorReply(QDBusError::InvalidArgs, *why));
             return true;
         }
-        if (const std::optional<QVariant> answer =
-                ReaderQuestions::ownAnswer(interface, member, arguments, asked)) {
+        QDBusMessage asBridgeReadsIt = message;
+        const QVariantList within = ReaderQuestions::withinText(question, asked);
+        if (within != question.arguments) {
+            question.arguments = within;
+            asBridgeReadsIt.setArguments(within);
+        }
+        if (const std::optional<QVariantList> answer = ReaderQuestions::answer(question, asked)) {
             connection.send(message.createReply(*answer));
             return true;
         }
-        return bridge->handleMessage(message, connection);
+        const bool handled = bridge->handleMessage(asBridgeReadsIt, connection);
+        if (handled && ReaderQuestions::bridgeLeavesUnanswered(question))
+            connection.send(message.createReply());
+        return handled;
     }
 
 private:

@@ -145,6 +145,8 @@ ipod::ipod() : bqSpiffyWindow(270, 190) {
     unin = place(button(QStringLiteral("Uninstall"), "unin"), 40, 139, 80, 20, 0);
     availpods = place(new bqSpiffyPopup, 40, 105, 195, 22, 0);
     availpods->setObjectName(QStringLiteral("availpods"));
+    // Without a name of its own a reader would name the menu by the player chosen in it.
+    availpods->setAccessibleName(QStringLiteral("iPod"));
     availpods->setFont(ControlFont::make(QStringLiteral("System"), 13));
 
     connect(crbutton, &QPushButton::clicked, this, [this] {

@@ -76,6 +76,7 @@ void metronome::createControls() {
     m_EFBPM->setObjectName(QStringLiteral("EFBPM"));
     m_EFBPM->setFont(system13);
     m_EFBPM->setToolTip(QStringLiteral("Beats per minute"));
+    bpm->setBuddy(m_EFBPM); // a reader names the field by its label
     // Typing is held to three digits; the arrows and the tempo finder write longer texts.
     m_EFBPM->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this));

@@ -101,6 +101,8 @@ about2::about2()
                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("about2"));
     setWindowTitle(QString());
+    // The window shows no title; a reader still names it.
+    setAccessibleName(QStringLiteral("About Orvella"));
     setZoomIcon(false);
     setContentMinimumSize(405, 289);
     setContentMaximumSize(405, 289);

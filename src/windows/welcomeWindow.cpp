@@ -8,6 +8,7 @@
 #include "ovPrefKeys.h"
 #include "ovPrefsLayer.h"
 #include "progSheet.h"
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -41,6 +42,17 @@ private:
     QColor myFill;
     QColor myBorder;
 };
+
+// A page of the window: to a reader, a group named by what the page asks, so that the question
+// is read out with its choices.
+class Page : public QWidget {};
+
+QAccessibleInterface* pageFace(const QString& className, QObject* o) {
+    if (className == QLatin1String("QWidget"))
+        if (auto* page = dynamic_cast<Page*>(o))
+            return new QAccessibleWidget(page, QAccessible::Grouping);
+    return nullptr;
+}
 
 QLabel* text(const QString& name, const QString& shown, int size, bool bold = false) {
     auto* label = new QLabel;
@@ -94,6 +106,8 @@ welcomeWindow::welcomeWindow()
                          Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("welcomeWindow"));
     setWindowTitle(QString());
+    // The window shows no title; a reader still names it.
+    setAccessibleName(QStringLiteral("Welcome to Orvella"));
     setZoomIcon(false);
     setContentMinimumSize(484, 348);
     setContentMaximumSize(484, 348);
@@ -107,9 +121,14 @@ welcomeWindow::welcomeWindow()
     prev = place(push(QStringLiteral("prev"), WelcomeHooks::lPrevious()), 292, 308, 80, 20, 0);
     pswitch = place(new QStackedWidget, 0, panelTop, 484, 201, 0);
     pswitch->setObjectName(QStringLiteral("pswitch"));
+    static const bool pageFaceInstalled = [] {
+        QAccessible::installFactory(&pageFace);
+        return true;
+    }();
+    (void)pageFaceInstalled;
     QWidget* pages[3];
     for (QWidget*& page : pages) {
-        page = new QWidget;
+        page = new Page;
         pswitch->addWidget(page);
     }
     StaticText1 = place(text(QStringLiteral("StaticText1"),
@@ -149,6 +168,8 @@ welcomeWindow::welcomeWindow()
 
     lasttext = onPage(pages[2], text(QStringLiteral("lasttext"), WelcomeHooks::lOKAllSet(), 13), 20,
                       113, 444, 143);
+    for (QLabel* said : {StaticText3, StaticText4, lasttext})
+        said->parentWidget()->setAccessibleName(said->text());
 
     connect(nx, &QPushButton::clicked, this, [this] {
         FrameworkServices::atEventBoundary("welcomeWindow.nx", [this] { nx_Action(); });
@@ -171,6 +192,8 @@ void welcomeWindow::Close() {
 }
 
 void welcomeWindow::updateButtons() {
+    // To a reader the window says what the page shown asks.
+    setAccessibleDescription(pswitch->currentWidget()->accessibleName());
     switch (pswitch->currentIndex()) {
     case 0:
         nx->setText(WelcomeHooks::lNext());

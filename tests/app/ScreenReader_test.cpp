@@ -1,112 +1,14 @@
 // The chord table as a screen reader reaches it: the built program on a virtual display, its
 // platform's accessibility bridge on an accessibility bus of the test's own, and the test as the
 // reader, asking over that bus what readers ask, also of rows and columns the table lacks.
-#include "ProgramRun.h"
-#include "VirtualDisplay.h"
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <climits>
-#include <functional>
-#include <gtest/gtest.h>
+#include "ScreenReaderFixture.h"
 #include <optional>
 #include <vector>
 
 namespace {
 
-// A desktop session's buses, of the test's own: a session bus, and on it the service that starts
-// the accessibility bus, where the registry of accessible applications starts when first asked
-// for. The reader says it is there, as a screen reader does when it starts.
-class AccessibilityBus {
-public:
-    static QString launcherPath() { return QStringLiteral("/usr/libexec/at-spi-bus-launcher"); }
-
-    AccessibilityBus() {
-        session.start(QStringLiteral("dbus-daemon"),
-                      {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-        if (!session.waitForStarted(10000))
-            return;
-        QByteArray out;
-        waitFor([&] {
-            out += session.readAllStandardOutput();
-            return out.contains('\n') || session.state() == QProcess::NotRunning;
-        });
-        sessionAddress = QString::fromUtf8(out.trimmed());
-        if (sessionAddress.isEmpty())
-            return;
-        // The launcher names its bus's socket after the runtime folder: one of its own keeps it
-        // apart from every other test's.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionAddress);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        launcher.setProcessEnvironment(env);
-        launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        launcher.start(launcherPath(), {"--launch-immediately"});
-        if (!launcher.waitForStarted(10000))
-            return;
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(sessionAddress, QStringLiteral("reader-session"));
-        // Asked before the launcher has taken its name, the bus would start another launcher
-        // of its own accord, one that shares the machine's runtime folder with other tests.
-        waitFor(
-            [&] {
-                return bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) ||
-                       launcher.state() == QProcess::NotRunning;
-            },
-            20000);
-        waitFor(
-            [&] {
-                const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
-                    QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                    QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
-                address = reply.arguments().value(0).toString();
-                return !address.isEmpty() || launcher.state() == QProcess::NotRunning;
-            },
-            20000);
-        QDBusMessage enable = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-        enable.setArguments({QStringLiteral("org.a11y.Status"),
-                             QStringLiteral("ScreenReaderEnabled"),
-                             QVariant::fromValue(QDBusVariant(true))});
-        if (bus.call(enable).type() == QDBusMessage::ErrorMessage)
-            address.clear();
-    }
-    ~AccessibilityBus() {
-        QDBusConnection::disconnectFromBus(QStringLiteral("reader"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("reader-session"));
-        for (QProcess* p : {&launcher, &session}) {
-            p->terminate();
-            if (!p->waitForFinished(10000)) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
-    }
-    AccessibilityBus(const AccessibilityBus&) = delete;
-    AccessibilityBus& operator=(const AccessibilityBus&) = delete;
-
-    // The reader's connection to the accessibility bus.
-    QDBusConnection reader() const {
-        return QDBusConnection::connectToBus(address, QStringLiteral("reader"));
-    }
-
-    QString sessionAddress; // the session bus, for the program
-    QString address;        // the accessibility bus
-
-private:
-    QTemporaryDir runtime;
-    QProcess session, launcher;
-};
-
-const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+using reader::kAccessible;
 const QString kTable = QStringLiteral("org.a11y.atspi.Table");
-const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
 
 // The table questions, by what they are asked of.
 const std::vector<const char*> kByPlace = {"GetAccessibleAt", "GetIndexAt", "GetRowExtentAt",
@@ -122,157 +24,18 @@ const std::vector<const char*> kPlain = {"GetSelectedRows", "GetSelectedColumns"
 const std::vector<const char*> kProperties = {"NRows",   "NColumns", "NSelectedRows",
                                               "Caption", "Summary",  "NSelectedColumns"};
 
-class ScreenReader : public ::testing::Test {
+class ScreenReader : public ScreenReaderFixture {
 protected:
-    void SetUp() override {
-        if (!QFileInfo::exists(programPath()))
-            GTEST_SKIP() << "the program is not built at " << programPath().toStdString();
-        for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
-        if (!QFileInfo::exists(AccessibilityBus::launcherPath()))
-            GTEST_SKIP() << "at-spi2-core is not installed";
-        ASSERT_TRUE(display.isValid()) << "Xvfb did not start";
-        ASSERT_FALSE(bus.address.isEmpty()) << "the accessibility bus did not start";
-        folders.writePrefs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
-                           "<dict><key>firstRun</key><false/><key>autoupdate</key><false/>"
-                           "</dict></plist>\n");
-        reader = bus.reader();
-        ASSERT_TRUE(reader.isConnected());
-    }
-    void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    }
-
     // Starts the program on a song sheet, which opens the progression editor with the sheet's
     // progression listed, and finds the program and its chord table on the bus.
     void start(const QByteArray& sheet) {
-        const QString song = folders.filePath(QStringLiteral("song.chopro"));
-        QFile f(song);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(sheet);
-        f.close();
-        QProcessEnvironment env = display.environment(folders);
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.sessionAddress);
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(programPath(), {song});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] { return findTable(); }, 90000))
-            << "no chord table on the bus (the program is "
-            << (app.isEmpty() ? std::string("not on it") : app.toStdString()) << ")";
+        writeSettledPrefs();
+        ASSERT_NO_FATAL_FAILURE(launch({writeSheet(sheet)}));
+        ASSERT_TRUE(waitFor([&] { return findTable(); }, 90000)) << "no chord table on the bus";
     }
 
-    // A call as a reader makes it; the reply, which is an error where the program answered with
-    // one. A program that ended meanwhile fails the test.
-    QDBusMessage call(const QString& path, const QString& interface, const QString& method,
-                      const QVariantList& args = {}) {
-        QDBusMessage m = QDBusMessage::createMethodCall(app, path, interface, method);
-        m.setArguments(args);
-        const QDBusMessage reply = reader.call(m, QDBus::Block, 10000);
-        // A program that ended (or hangs) leaves the call without a reply.
-        static const QStringList noAnswer = {
-            QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
-            QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
-            QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
-            QStringLiteral("org.freedesktop.DBus.Error.Disconnected")};
-        if (!lost && reply.type() == QDBusMessage::ErrorMessage &&
-            noAnswer.contains(reply.errorName())) {
-            lost = true;
-            ADD_FAILURE() << interface.toStdString() << "." << method.toStdString() << " on "
-                          << path.toStdString()
-                          << " got no answer: " << reply.errorMessage().toStdString();
-        }
-        return reply;
-    }
-    QVariant property(const QString& path, const QString& interface, const QString& name) {
-        const QDBusMessage reply = call(path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                        QStringLiteral("Get"), {interface, name});
-        return reply.type() == QDBusMessage::ReplyMessage
-                   ? qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant()
-                   : QVariant();
-    }
-    static int intOf(const QDBusMessage& reply, int at = 0) {
-        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(at).toInt()
-                                                          : INT_MIN;
-    }
-    // The path of an object reference (so) that a reply holds, or a property's value.
-    static QString pathOf(const QVariant& v) {
-        QVariant value = v;
-        if (value.canConvert<QDBusVariant>())
-            value = qvariant_cast<QDBusVariant>(value).variant();
-        const QDBusArgument arg = qvariant_cast<QDBusArgument>(value);
-        QString name;
-        QDBusObjectPath path;
-        arg.beginStructure();
-        arg >> name >> path;
-        arg.endStructure();
-        return path.path();
-    }
-    // The object references, (bus name, path), of a reply's list of them.
-    static QList<std::pair<QString, QString>> references(const QDBusMessage& reply) {
-        QList<std::pair<QString, QString>> found;
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return found;
-        const QDBusArgument arg = qvariant_cast<QDBusArgument>(reply.arguments().value(0));
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QString name;
-            QDBusObjectPath path;
-            arg.beginStructure();
-            arg >> name >> path;
-            arg.endStructure();
-            found.append({name, path.path()});
-        }
-        arg.endArray();
-        return found;
-    }
-    QStringList children(const QString& path) {
-        QStringList paths;
-        for (const auto& [name, child] :
-             references(call(path, kAccessible, QStringLiteral("GetChildren"))))
-            paths << child;
-        return paths;
-    }
-    QStringList interfaces(const QString& path) {
-        return call(path, kAccessible, QStringLiteral("GetInterfaces"))
-            .arguments()
-            .value(0)
-            .toStringList();
-    }
-
-    // The program's name on the bus, and its chord table: the table whose first column is
-    // "Root".
+    // The program's chord table: the table whose first column is "Root".
     bool findTable() {
-        if (app.isEmpty()) {
-            // The registry lists the applications that have come. Where it has not listed the
-            // program yet, the program is the other name on the bus whose application answers
-            // for itself.
-            const QDBusMessage listed = reader.call(
-                QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"), root,
-                                               kAccessible, QStringLiteral("GetChildren")));
-            for (const auto& [name, path] : references(listed))
-                app = name;
-            const QDBusMessage names = reader.call(QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames")));
-            for (const QString& name : names.arguments().value(0).toStringList()) {
-                if (!app.isEmpty())
-                    break;
-                if (!name.startsWith(':') || name == reader.baseService())
-                    continue;
-                QDBusMessage m = QDBusMessage::createMethodCall(name, root, kAccessible,
-                                                                QStringLiteral("GetChildren"));
-                for (const auto& [owner, path] : references(reader.call(m, QDBus::Block, 5000)))
-                    if (owner == name)
-                        app = name;
-            }
-            if (app.isEmpty())
-                return false;
-        }
         table = find([&](const QString& path) {
             return interfaces(path).contains(kTable) &&
                    call(path, kTable, QStringLiteral("GetColumnDescription"), {0})
@@ -281,18 +44,6 @@ protected:
                            .toString() == QLatin1String("Root");
         });
         return !table.isEmpty();
-    }
-
-    // The first object, in the order a reader walks them, that the test picks.
-    QString find(const std::function<bool(const QString&)>& picks) {
-        QStringList queue{root};
-        for (int seen = 0; !queue.isEmpty() && seen < 5000; ++seen) {
-            const QString path = queue.takeFirst();
-            if (picks(path))
-                return path;
-            queue << children(path);
-        }
-        return QString();
     }
 
     int rows(const QString& of) { return property(of, kTable, QStringLiteral("NRows")).toInt(); }
@@ -306,19 +57,6 @@ protected:
             call(table, kTable, QStringLiteral("GetAccessibleAt"), {row, column});
         return reply.type() == QDBusMessage::ReplyMessage ? pathOf(reply.arguments().value(0))
                                                           : QString();
-    }
-
-    // Clicks the middle of an object on the screen, where the reader says it is.
-    void click(const QString& path) {
-        const QDBusMessage reply = call(path, kComponent, QStringLiteral("GetExtents"), {0u});
-        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << path.toStdString();
-        const QDBusArgument arg = qvariant_cast<QDBusArgument>(reply.arguments().value(0));
-        int x = 0, y = 0, width = 0, height = 0;
-        arg.beginStructure();
-        arg >> x >> y >> width >> height;
-        arg.endStructure();
-        display.xdotool({"mousemove", QString::number(x + width / 2),
-                         QString::number(y + height / 2), "click", "1"});
     }
 
     // Every question of a table's with arguments around and beyond its rows, its columns and
@@ -433,14 +171,7 @@ protected:
         }
     }
 
-    ProgramFolders folders;
-    VirtualDisplay display;
-    AccessibilityBus bus;
-    QDBusConnection reader{QString()};
-    QProcess program;
-    QString app, table;
-    bool lost = false; // a call went unanswered
-    const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
+    QString table;
 };
 
 TEST_F(ScreenReader, EveryQuestionOfTheChordTableIsAnsweredAndEachCellKnowsItsPlace) {

@@ -1,4 +1,5 @@
 #include "MiniDialogSheet.h"
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,9 +26,40 @@ QLabel* messageLabel(const QString& name, const QString& text, const QFont& font
     return label;
 }
 
+// A reader meets the sheet as it meets the desktop's message boxes: as an alert, here named by
+// its headline, whose labels it reads out.
+class SheetAccessible : public QAccessibleWidget {
+public:
+    explicit SheetAccessible(MiniDialogSheet* sheet)
+        : QAccessibleWidget(sheet, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* shown = static_cast<const MiniDialogSheet*>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            return shown->ht->text();
+        case QAccessible::Value:
+            return shown->bt->text();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface* sheetFace(const QString& className, QObject* o) {
+    if (className == QLatin1String("MiniDialogSheet"))
+        return new SheetAccessible(static_cast<MiniDialogSheet*>(o));
+    return nullptr;
+}
+
 } // namespace
 
 MiniDialogSheet::MiniDialogSheet() : bqSpiffyWindow(334, 165, Qt::Dialog) {
+    static const bool faceInstalled = [] {
+        QAccessible::installFactory(&sheetFace);
+        return true;
+    }();
+    (void)faceInstalled;
     setObjectName(QStringLiteral("MiniDialogSheet"));
     setWindowTitle(QStringLiteral("Message"));
     setShowsMenuBar(false);
