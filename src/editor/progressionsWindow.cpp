@@ -14,6 +14,7 @@
 #include "RebuildableCCM.h"
 #include "RowReorder.h"
 #include "SmartSplitter.h"
+#include "TempoField.h"
 #include "Timer.h"
 #include "ovNotePlayer.h"
 #include "ovProgressionManager.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
 #include <QToolBar>
 
 using EdgeLocks::LockBottom;
@@ -205,8 +205,7 @@ void progressionsWindow::createControls() {
                       LockLeft | LockTop);
     m_editTempo->setAccessibleName(QStringLiteral("Tempo"));
     m_editTempo->setMaxLength(3);
-    m_editTempo->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_editTempo));
+    TempoField::install(m_editTempo);
     connect(m_editTempo, &EditField::LostFocus, this, [this] { editTempo_LostFocus(); });
     // Return applies the typed tempo just as leaving the field does.
     connect(m_editTempo, &QLineEdit::returnPressed, this, [this] { editTempo_LostFocus(); });

@@ -3,9 +3,9 @@
 #include "ChordTable.h"
 #include "EditField.h"
 #include "MetalListBox.h"
+#include "TempoField.h"
 #include "ovPrefsLayer.h"
 #include "ovProgressionManager.h"
-#include "platform/NumberText.h"
 #include "progressionsWindow.h"
 #include <QCheckBox>
 
@@ -103,7 +103,7 @@ void progressionsWindow::commitTempo() {
     if (indexOf(p) < 0)
         return;
     const int before = p->getTempo();
-    p->setTempo(platform::toInt32(platform::Val(m_editTempo->text())));
+    p->setTempo(TempoField::tempo(m_editTempo->text()));
     saveProgressions();
     if (p->getTempo() != before)
         replanSteps(false);

@@ -1,5 +1,6 @@
 #include "Date.h"
 #include <QDate>
+#include <QTimeZone>
 
 namespace platform {
 
@@ -8,20 +9,41 @@ std::shared_ptr<Date> Date::now() {
 }
 
 std::shared_ptr<Date> Date::fromQDateTime(const QDateTime& dt) {
+    const QDateTime local = dt.toLocalTime();
     auto d = std::make_shared<Date>();
-    const QDate date = dt.date();
-    const QTime time = dt.time();
+    const QDate date = local.date();
+    const QTime time = local.time();
     d->year = date.year();
     d->month = date.month();
     d->day = date.day();
     d->hour = time.hour();
     d->minute = time.minute();
     d->second = time.second();
+    d->utcOffset = local.offsetFromUtc();
     return d;
 }
 
+std::shared_ptr<Date> Date::fromUtc(const Date& utc) {
+    return fromQDateTime(QDateTime(QDate(utc.year, utc.month, utc.day),
+                                   QTime(utc.hour, utc.minute, utc.second), QTimeZone::utc()));
+}
+
 QDateTime Date::toQDateTime() const {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (utcOffset)
+        return QDateTime(date, time, QTimeZone(*utcOffset)).toLocalTime();
+    return QDateTime(date, time);
+}
+
+Date Date::inUtc() const {
+    const QDateTime utc = toQDateTime().toUTC();
+    if (!utc.isValid())
+        return *this;
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    return Date{date.year(),   date.month(),  date.day(), time.hour(),
+                time.minute(), time.second(), 0};
 }
 
 namespace {
@@ -102,6 +124,7 @@ bool Date::setSqlText(const QString& text) {
     hour = h;
     minute = mi;
     second = s;
+    utcOffset.reset();
     return true;
 }
 

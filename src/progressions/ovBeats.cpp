@@ -95,7 +95,10 @@ bool parsePlain(const QString& text, MixedBeats& out, QString& normalised) {
 
 } // namespace
 
-bool parse(const QString& text, MixedBeats& beats, QString& normalisedText) {
+bool parse(const QString& typed, MixedBeats& beats, QString& normalisedText) {
+    // The comma is the decimal sign of most of Europe and has no other use in a duration.
+    QString text = typed;
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
     MixedBeats parsed;
     QString normalised;
     bool ok;

@@ -12,9 +12,10 @@ struct MixedBeats {
     std::int32_t denom = 1;
 };
 
-// Parses a typed duration ("4", "2.5", "3/4", "1 1/2" ...). On success fills beats and the
-// normalised text and returns true; on failure returns false and leaves both untouched. Numbers
-// that do not fit a 32-bit integer are refused rather than saturated.
+// Parses a typed duration ("4", "2.5", "3/4", "1 1/2" ...); a comma is a decimal sign as the
+// point is ("2,5"), in every locale. On success fills beats and the normalised text and returns
+// true; on failure returns false and leaves both untouched. Numbers that do not fit a 32-bit
+// integer are refused rather than saturated.
 bool parse(const QString& text, MixedBeats& beats, QString& normalisedText);
 
 // The text form of a duration: "2 1/2", "3/4" or "4".

@@ -12,17 +12,25 @@ QString plst_DateProperty::GetValueAsString() const {
 }
 
 bool plst_DateProperty::SetValue(const QString& text) {
+    // The property-list form ends in Z, the mark of UTC; the SQL form is local time.
+    const bool universal = text.endsWith(QLatin1Char('Z'));
     QString sql = text;
     sql.replace(QLatin1Char('T'), QLatin1Char(' '));
     sql.remove(QLatin1Char('Z'));
     myDate = platform::Date::now();
-    return myDate->setSqlText(sql);
+    if (!universal)
+        return myDate->setSqlText(sql);
+    platform::Date utc;
+    if (!utc.setSqlText(sql))
+        return false;
+    myDate = platform::Date::fromUtc(utc);
+    return true;
 }
 
 QString plst_DateProperty::xmlText() const {
     if (!myDate)
         return QString();
-    const platform::Date& d = *myDate;
+    const platform::Date d = myDate->inUtc();
     return padded(d.year, 4) + QLatin1Char('-') + padded(d.month, 2) + QLatin1Char('-') +
            padded(d.day, 2) + QLatin1Char('T') + padded(d.hour, 2) + QLatin1Char(':') +
            padded(d.minute, 2) + QLatin1Char(':') + padded(d.second, 2) + QLatin1Char('Z');

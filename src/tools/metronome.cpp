@@ -2,6 +2,7 @@
 #include "ControlFont.h"
 #include "LittleArrows.h"
 #include "MetroTick.h"
+#include "TempoField.h"
 #include "ToolTexts.h"
 #include "platform/NumberText.h"
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -78,8 +78,7 @@ void metronome::createControls() {
     m_EFBPM->setToolTip(QStringLiteral("Beats per minute"));
     bpm->setBuddy(m_EFBPM); // a reader names the field by its label
     // Typing is held to three digits; the arrows and the tempo finder write longer texts.
-    m_EFBPM->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this));
+    TempoField::install(m_EFBPM);
 
     m_BtnPlay = place(new QPushButton(QStringLiteral("Play")), 143, 20, 66, 20);
     m_BtnPlay->setObjectName(QStringLiteral("BtnPlay"));
@@ -105,7 +104,7 @@ void metronome::setPlaying(bool playing) {
 
 void metronome::BtnPlay_Action() {
     if (m_BtnPlay->text() == QLatin1String("Play")) {
-        m_mt->Run(platform::Val(m_EFBPM->text()));
+        m_mt->Run(TempoField::tempo(m_EFBPM->text()));
         setPlaying(true);
     } else {
         m_mt->stop();
@@ -114,11 +113,11 @@ void metronome::BtnPlay_Action() {
 }
 
 void metronome::arrows_Up() {
-    m_EFBPM->setText(platform::numberText(platform::Val(m_EFBPM->text()) + 1));
+    m_EFBPM->setText(platform::numberText(std::int64_t(TempoField::tempo(m_EFBPM->text())) + 1));
 }
 
 void metronome::arrows_Down() {
-    const double value = platform::Val(m_EFBPM->text());
+    const std::int64_t value = TempoField::tempo(m_EFBPM->text());
     if (value == 0) {
         ToolTexts::beep();
         return;

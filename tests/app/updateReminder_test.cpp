@@ -5,6 +5,7 @@
 #include "ovPrefsLayer.h"
 #include "plst_DateProperty.h"
 #include "plst_PropertyList.h"
+#include "support/LocalZone.h"
 #include "updateReminder.h"
 #include <QApplication>
 #include <QDesktopServices>
@@ -53,6 +54,25 @@ TEST(UpdateCheck, OnlyACheckThatGotAVersionIsStamped) {
         EXPECT_LE(std::abs(stamp->GetValue()->toQDateTime().secsTo(QDateTime::currentDateTime())),
                   5);
     }
+    prefs->Remove(QStringLiteral("lastUpdateCheck"));
+}
+
+// The stamp goes into the preference file as the moment of the check in UTC, also where the
+// local clock is an hour or two ahead.
+TEST(UpdateCheck, TheStampIsWrittenInUniversalTime) {
+    LocalZone berlin("Europe/Berlin");
+    auto prefs = ovPrefsLayer::preferences();
+    ASSERT_TRUE(prefs);
+    MacPADVersionCheckSocket socket;
+    ovGlobalToolbox::versionSocket_Finished(socket, 0);
+    auto stamp = std::dynamic_pointer_cast<plst_DateProperty>(
+        prefs->GetItem(QStringLiteral("lastUpdateCheck")));
+    ASSERT_TRUE(stamp);
+    const QString written = stamp->xmlText();
+    const QDateTime when = QDateTime::fromString(written, Qt::ISODate);
+    ASSERT_TRUE(when.isValid()) << written.toStdString();
+    EXPECT_EQ(when.timeSpec(), Qt::UTC) << written.toStdString();
+    EXPECT_LE(std::abs(when.secsTo(QDateTime::currentDateTimeUtc())), 5) << written.toStdString();
     prefs->Remove(QStringLiteral("lastUpdateCheck"));
 }
 

@@ -2,6 +2,7 @@
 // the browser's chord, dropped reverse-lookup results and showing a chord in the browser.
 #include "EditorFixture.h"
 #include "FileDialogs.h"
+#include "support/DefaultLocale.h"
 #include <QHeaderView>
 #include <QMimeData>
 
@@ -87,6 +88,43 @@ TEST_F(ChordTableEditing, BeatsAcceptedAreNormalisedAndSavedRefusedOnesBeepAndKe
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// Beats typed into the cell: a comma is a decimal sign as the point is, whatever the locale.
+class BeatsTypedInTheCell : public EditorTest, public ::testing::WithParamInterface<TestLocale> {};
+
+TEST_P(BeatsTypedInTheCell, ACommaIsADecimalSignAsThePointIs) {
+    const DefaultLocale locale(GetParam().locale());
+    struct Case {
+        const char* typed;
+        const char* shown;
+        bool accepted;
+    } cases[] = {{"1,5", "1 1/2", true}, {"2,75", "2 3/4", true},  {"0,25", "1/4", true},
+                 {"1.5", "1 1/2", true}, {"1 1/2", "1 1/2", true}, {"1,3", "2", false},
+                 {"0,1", "2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ovProgressionManager::Progressions.clear();
+        progressionsWindow* w = editorWith({progression("A", {"1:Major:2"})});
+        select(w, 0);
+        editorBeeps = 0;
+        w->proglist()->setFocus();
+        w->proglist_CellClick(0, 2, false);
+        auto* editor = w->proglist()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, QLatin1String(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->proglist()->Cell(0, 2), c.shown);
+        EXPECT_EQ(editorBeeps, c.accepted ? 0 : 1);
+        EXPECT_EQ(stored().value(0),
+                  QStringLiteral("A|by A|120|once|1 Major %1").arg(QLatin1String(c.shown)));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, BeatsTypedInTheCell, ::testing::ValuesIn(kTestLocales),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChordTableEditing, ClickingABeatsCellOpensItsEditorWithEverythingSelected) {
     progressionsWindow* w = editorWith({progression("A", {"1:Major:2:words"})});

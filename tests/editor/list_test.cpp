@@ -1,6 +1,8 @@
 // Adding, deleting, renaming and reordering progressions, the header fields and the Loop
 // flag, with what the preference file holds after each.
 #include "EditorFixture.h"
+#include "support/DefaultLocale.h"
+#include "support/FieldEntry.h"
 
 using ProgressionListEditing = EditorTest;
 
@@ -104,6 +106,44 @@ TEST_F(ProgressionListEditing, HeaderFieldsAreStoredOnEveryLossOfFocus) {
     w->titleEdit()->setFocus();
     EXPECT_EQ(ovProgressionManager::Progressions[0]->getTempo(), 0) << "an empty field reads 0";
 }
+
+// A decimal sign typed or pasted into the tempo field never joins the digits around it: the
+// tempo is the whole number before it, stored and shown when editing ends, by Return or by
+// leaving the field, whatever the locale.
+class TempoTypedInTheEditor : public EditorTest,
+                              public ::testing::WithParamInterface<TestLocale> {};
+
+TEST_P(TempoTypedInTheEditor, IsTheWholeNumberBeforeADecimalSign) {
+    const DefaultLocale locale(GetParam().locale());
+    const Entry typed = Entry::Typed, pasted = Entry::Pasted;
+    struct Case {
+        const char* text;
+        Entry how;
+        int tempo;
+    } cases[] = {
+        {"97.5", typed, 97},  {"97,5", typed, 97},    {"9,5", typed, 9},    {"120.5", typed, 120},
+        {"90", typed, 90},    {"1a-2.34", typed, 12}, {"97,5", pasted, 97}, {"120.5", pasted, 120},
+        {"abc", pasted, 120}, // refused: the field keeps what it had
+    };
+    progressionsWindow* w = editorWith({progression("A")});
+    select(w, 0);
+    EditField* field = w->editTempo();
+    for (const Case& c : cases) {
+        for (const bool byReturn : {true, false}) {
+            SCOPED_TRACE(describeEntry(c.text, c.how) + (byReturn ? ", Return" : ", left"));
+            enterText(field, c.text, c.how);
+            if (byReturn)
+                QTest::keyClick(field, Qt::Key_Return);
+            else
+                w->titleEdit()->setFocus();
+            EXPECT_EQ(field->text(), QString::number(c.tempo));
+            EXPECT_EQ(stored().value(0), QStringLiteral("A|by A|%1|once|").arg(c.tempo));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TempoTypedInTheEditor, ::testing::ValuesIn(kTestLocales),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressionListEditing, ATypedHeaderGoesToItsOwnProgressionWhenTheSelectionMoves) {
     progressionsWindow* w = editorWith({progression("A"), progression("B")});

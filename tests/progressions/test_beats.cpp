@@ -43,6 +43,12 @@ const Accepted kAccepted[] = {
     {"4 74/75", 4, 16, 16, "4 16/16", 5.0},
     {"2147483647", 2147483647, 0, 1, "2147483647", 2147483647.0},
     {"1e2", 100, 0, 1, "100", 100.0},
+    // The comma is a decimal sign as the point is.
+    {"1,5", 1, 1, 2, "1 1/2", 1.5},
+    {"2,75", 2, 3, 4, "2 3/4", 2.75},
+    {"0,25", 0, 1, 4, "1/4", 0.25},
+    {",5", 0, 1, 2, "1/2", 0.5},
+    {"1,33", 1, 1, 3, "1 1/3", 4.0 / 3.0},
 };
 
 const char* const kRejected[] = {"0",
@@ -72,7 +78,11 @@ const char* const kRejected[] = {"0",
                                  "2147483648",
                                  "268435456/1",
                                  "0.1",
-                                 "1.5.5x/"};
+                                 "1.5.5x/",
+                                 "1,3",
+                                 "2,",
+                                 "2,0",
+                                 "-1,5"};
 
 } // namespace
 
@@ -101,6 +111,30 @@ TEST(BeatsSyntax, RejectedTextsChangeNothing) {
         EXPECT_EQ(beats.num, 1);
         EXPECT_EQ(beats.denom, 2);
         EXPECT_EQ(normalised, QStringLiteral("unchanged"));
+    }
+}
+
+// Every text of the tables written with a comma for its point reads as the point's text does.
+TEST(BeatsSyntax, ACommaReadsAsThePoint) {
+    QStringList texts;
+    for (const Accepted& row : kAccepted)
+        texts << QString::fromUtf8(row.text);
+    for (const char* text : kRejected)
+        texts << QString::fromUtf8(text);
+    for (const QString& point : texts) {
+        if (!point.contains(QLatin1Char('.')))
+            continue;
+        QString comma = point;
+        comma.replace(QLatin1Char('.'), QLatin1Char(','));
+        SCOPED_TRACE(comma.toStdString());
+        ovBeats::MixedBeats byPoint, byComma;
+        QString pointText, commaText;
+        ASSERT_EQ(ovBeats::parse(comma, byComma, commaText),
+                  ovBeats::parse(point, byPoint, pointText));
+        EXPECT_EQ(byComma.whole, byPoint.whole);
+        EXPECT_EQ(byComma.num, byPoint.num);
+        EXPECT_EQ(byComma.denom, byPoint.denom);
+        EXPECT_EQ(commaText, pointText);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "storage/plst_IntegerProperty.h"
 #include "storage/plst_PropertyList.h"
 #include "storage/plst_StringProperty.h"
+#include "support/LocalZone.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -41,6 +42,9 @@ QJsonValue values(const plst_PropertyCore* node) {
         out["v"] = items;
     } else if (auto* data = dynamic_cast<const plst_DataProperty*>(node)) {
         out["v"] = QString::fromLatin1(data->GetDecodedValueAsString().toBase64());
+    } else if (auto* date = dynamic_cast<const plst_DateProperty*>(node)) {
+        // plistlib's dates are UTC, without a zone.
+        out["v"] = date->GetValue() ? date->GetValue()->inUtc().sqlText() : QString();
     } else if (type == "boolean") {
         out["v"] = node->GetValueAsString() == "true";
     } else if (type == "integer" || type == "real") {
@@ -196,6 +200,29 @@ TEST_F(PlistPeer, WeReadWhatPlistlibWrites) {
     const plst_PropertyList list = plst_PropertyList::fromUtf8(file.readAll(), &error);
     EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
     EXPECT_EQ(values(list.root().get()), expected);
+}
+
+// Away from UTC our dates and plistlib's still name the same instants, both ways.
+TEST_F(PlistPeer, DatesAreTheSameInstantsInAnotherZone) {
+    LocalZone berlin("Europe/Berlin");
+    plst_PropertyList list;
+    list.Add("winter", std::make_shared<platform::Date>(platform::Date{2009, 3, 5, 7, 4, 9}));
+    list.Add("summer", std::make_shared<platform::Date>(platform::Date{2026, 7, 1, 8, 6, 15}));
+    const QString ours = dir.filePath("ours.plist");
+    save(ours, list);
+    const QJsonObject read = peer("read", ours).toObject();
+    EXPECT_EQ(read["v"].toArray(),
+              (QJsonArray{
+                  QJsonArray{"winter", QJsonObject{{"t", "date"}, {"v", "2009-03-05 06:04:09"}}},
+                  QJsonArray{"summer", QJsonObject{{"t", "date"}, {"v", "2026-07-01 06:06:15"}}}}));
+
+    const QString theirs = dir.filePath("theirs.plist");
+    const QJsonValue expected = peer("write", theirs);
+    QFile file(theirs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const plst_PropertyList back = plst_PropertyList::fromUtf8(file.readAll());
+    EXPECT_EQ(values(back.root().get()), expected);
+    EXPECT_EQ(back.GetItemAsString("when"), "2009-03-05 08:04:09") << "local time, an hour on";
 }
 
 TEST_F(PlistPeer, XmllintFindsOurTextValid) {

@@ -10,6 +10,7 @@
 #include "storage/plst_RealProperty.h"
 #include "storage/plst_StringProperty.h"
 #include "storage/plst_VisitedSet.h"
+#include "support/LocalZone.h"
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
@@ -260,7 +261,9 @@ TEST(ScalarProperty, TypeWordsAndValueTexts) {
     }
 }
 
-TEST(DateProperty, ReadsTheDateFormByItsFields) {
+TEST(DateProperty, ReadsThePropertyListAndSqlForms) {
+    // Local time is UTC here: both forms give the fields of their text.
+    const LocalZone utc("UTC");
     struct Case {
         const char* text;
         bool ok;
@@ -284,6 +287,36 @@ TEST(DateProperty, ReadsTheDateFormByItsFields) {
             EXPECT_EQ(node.GetValueAsString(), c.sql) << c.text;
         }
     }
+}
+
+// In a zone an hour ahead of UTC in winter and two in summer: the element text is the date's
+// instant in UTC and reads back as the same local time, and a text read and written again stays
+// as it was, also in the hour that comes twice as the clocks go back.
+TEST(DateProperty, TheElementTextIsUniversalTime) {
+    LocalZone berlin("Europe/Berlin");
+    struct Case {
+        platform::Date local;
+        const char* text;
+    } cases[] = {
+        {{2026, 12, 25, 7, 6, 15}, "2026-12-25T06:06:15Z"},
+        {{2026, 7, 1, 8, 6, 15}, "2026-07-01T06:06:15Z"},
+        {{2027, 1, 1, 0, 30, 0}, "2026-12-31T23:30:00Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(plst_DateProperty(std::make_shared<platform::Date>(c.local)).xmlText(), c.text);
+        const plst_DateProperty read{QString::fromLatin1(c.text)};
+        EXPECT_EQ(read.GetValueAsString(), c.local.sqlText());
+        EXPECT_EQ(read.xmlText(), c.text);
+    }
+    for (const char* text : {"2024-10-27T00:30:00Z", "2024-10-27T01:30:00Z"}) {
+        const plst_DateProperty read{QString::fromLatin1(text)};
+        EXPECT_EQ(read.GetValueAsString(), "2024-10-27 02:30:00") << text;
+        EXPECT_EQ(read.xmlText(), text);
+    }
+    // The SQL form carries no mark of UTC: it is local time.
+    EXPECT_EQ(plst_DateProperty(QStringLiteral("2026-12-25 07:06:15")).xmlText(),
+              "2026-12-25T06:06:15Z");
 }
 
 TEST(DateProperty, KeepsTheVeryDateObjectItIsGiven) {

@@ -4,6 +4,7 @@
 #include "storage/plst_ArrayProperty.h"
 #include "storage/plst_PropertyList.h"
 #include "storage/plst_XmlReader.h"
+#include "support/LocalZone.h"
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <random>
@@ -82,6 +83,8 @@ TEST(XmlReader, UnreadableTextGivesAnEmptyRoot) {
 }
 
 TEST(XmlReader, AcceptsMoreThanTheWriterWrites) {
+    // Dates in UTC read back with the fields of their text.
+    const LocalZone utc("UTC");
     const Case cases[] = {
         {"array, then the dict", plist("<array/><dict><key>a</key><integer>1</integer></dict>"),
          "{a=integer:1;}"},

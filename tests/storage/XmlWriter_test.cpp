@@ -85,13 +85,19 @@ TEST(XmlWriter, ScalarElements) {
         {"date",
          [](auto& l) {
              l.Add(QStringLiteral("v"),
-                   std::make_shared<platform::Date>(platform::Date{2009, 3, 5, 7, 4, 9}));
+                   std::make_shared<platform::Date>(platform::Date{2009, 3, 5, 7, 4, 9, 0}));
          },
          "\t<date>2009-03-05T07:04:09Z</date>"},
+        {"date an hour ahead of UTC",
+         [](auto& l) {
+             l.Add(QStringLiteral("v"),
+                   std::make_shared<platform::Date>(platform::Date{2009, 3, 5, 0, 4, 9, 3600}));
+         },
+         "\t<date>2009-03-04T23:04:09Z</date>"},
         {"early year",
          [](auto& l) {
              l.Add(QStringLiteral("v"),
-                   std::make_shared<platform::Date>(platform::Date{812, 1, 2, 0, 0, 0}));
+                   std::make_shared<platform::Date>(platform::Date{812, 1, 2, 0, 0, 0, 0}));
          },
          "\t<date>0812-01-02T00:00:00Z</date>"},
         {"reserved characters",

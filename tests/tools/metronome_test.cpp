@@ -7,6 +7,8 @@
 #include "Synthesizer.h"
 #include "ToolsFixture.h"
 #include "metronome.h"
+#include "support/DefaultLocale.h"
+#include "support/FieldEntry.h"
 #include "support/RecordingSchedule.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -227,12 +229,47 @@ TEST_F(MetronomeTest, ArrowsStepTheTempo) {
     }
 }
 
-TEST_F(MetronomeTest, OnlyThreeDigitsCanBeTyped) {
+// Three digits are typed; a decimal sign typed or pasted after them never joins the digits
+// around it: the tempo is the whole number before it, shown when editing ends and played,
+// whatever the locale.
+class TempoTypedInTheMetronome : public MetronomeTest,
+                                 public ::testing::WithParamInterface<TestLocale> {};
+
+TEST_P(TempoTypedInTheMetronome, IsTheWholeNumberBeforeADecimalSign) {
+    const DefaultLocale locale(GetParam().locale());
+    const Entry typed = Entry::Typed, pasted = Entry::Pasted;
+    struct Case {
+        const char* text;
+        Entry how;
+        const char* shown;
+    } cases[] = {
+        {"90.5", typed, "90"},   {"90,5", typed, "90"},  {"1a-2.34", typed, "12"},
+        {"1234", typed, "123"},  {"90,5", pasted, "90"}, {"120.75", pasted, "120"},
+        {"1234", pasted, "120"}, {"abc", pasted, "120"}, // refused: the field keeps what it had
+    };
     QLineEdit* field = window()->EFBPM();
-    field->clear();
-    QTest::keyClicks(field, QStringLiteral("1a-2.34"));
-    EXPECT_EQ(field->text(), QStringLiteral("123"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describeEntry(c.text, c.how));
+        enterText(field, c.text, c.how);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(field->text(), QLatin1String(c.shown));
+    }
 }
+
+TEST_P(TempoTypedInTheMetronome, PlayWhileEditingPlaysTheWholeNumber) {
+    const DefaultLocale locale(GetParam().locale());
+    enterText(window()->EFBPM(), "90,5", Entry::Typed);
+    QTest::mouseClick(window()->BtnPlay(), Qt::LeftButton);
+    ASSERT_TRUE(clock->settle());
+    // 90 bpm: a beat every 666'667 µs; 90.5 would give 662'983, 905 a tenth of that.
+    ASSERT_TRUE(clock->advanceTo(kStart + 666'666));
+    EXPECT_EQ(clicks().size(), 1u);
+    ASSERT_TRUE(clock->advanceTo(kStart + 666'667));
+    EXPECT_EQ(clicks().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TempoTypedInTheMetronome, ::testing::ValuesIn(kTestLocales),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MetronomeTest, WindowLayout) {
     metronome* w = window();
