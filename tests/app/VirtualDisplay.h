@@ -41,7 +41,6 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
     bool isValid() const { return !name.isEmpty(); }
 
-    // The program's environment for this display.
     // The program's environment for this display. It has no sound output on any machine, so
     // that the message saying so comes in every run (see answerTheSoundMessage).
     QProcessEnvironment environment(const ProgramFolders& folders) const {
