@@ -50,12 +50,12 @@ protected:
         callLater(item, kAction, QStringLiteral("DoAction"), {0});
     }
 
-    // The names, as a reader says them, of the labels below an object.
-    QStringList labelsBelow(const QString& of) {
+    // The names, as a reader says them, of the objects of that role below another.
+    QStringList namesBelow(const QString& of, uint wantedRole) {
         QStringList said;
         find(
             [&](const QString& path) {
-                if (role(path) == Label)
+                if (role(path) == wantedRole)
                     said << name(path);
                 return false;
             },
@@ -78,10 +78,11 @@ TEST_F(ReaderWindows, TheNoSoundMessageIsAnAlertWithItsHeadlineAndText) {
     ASSERT_NO_FATAL_FAILURE(launch({}));
     const QString sheet = waitForObject(Alert, QStringLiteral("No sound output"));
     ASSERT_FALSE(sheet.isEmpty()) << "no alert named by the headline";
-    EXPECT_TRUE(labelsBelow(sheet).contains(QStringLiteral(
-        "Chords will play silently. Check that the sound server (PipeWire or PulseAudio) is "
-        "running, then start Orvella again.")))
-        << labelsBelow(sheet).join(" | ").toStdString();
+    EXPECT_TRUE(namesBelow(sheet, Label)
+                    .contains(QStringLiteral("Chords will play silently. Check that the sound "
+                                             "server (PipeWire or PulseAudio) is "
+                                             "running, then start Orvella again.")))
+        << namesBelow(sheet, Label).join(" | ").toStdString();
     EXPECT_FALSE(
         find([&](const QString& path) { return role(path) == PushButton; }, sheet).isEmpty());
     EXPECT_TRUE(quitsOnSigterm(program));
@@ -154,15 +155,7 @@ TEST_F(ReaderWindows, TheFirstRunQuestionsAreSaidWithTheirChoices) {
             [&](const QString& path) { return role(path) == Panel && name(path) == page.question; },
             welcome);
         ASSERT_FALSE(group.isEmpty()) << "no group named by the question";
-        QStringList choices;
-        find(
-            [&](const QString& path) {
-                if (role(path) == RadioButton)
-                    choices << name(path);
-                return false;
-            },
-            group);
-        EXPECT_EQ(choices, page.choices);
+        EXPECT_EQ(namesBelow(group, RadioButton), page.choices);
         call(next, kAction, QStringLiteral("DoAction"), {0});
     }
     EXPECT_TRUE(
