@@ -209,6 +209,16 @@ QVariant noTextRanges() {
     return QVariant::fromValue(QList<TextRange>());
 }
 
+// A run of text without attributes, in the form the bus asks for.
+QVariant noAttributes() {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        return true;
+    }();
+    (void)registered;
+    return QVariant::fromValue(QMap<QString, QString>());
+}
+
 // The pieces of a text between boundaries of the type: words, or every sentence.
 std::vector<std::pair<int, int>> pieces(const QString& text,
                                         QTextBoundaryFinder::BoundaryType type) {
@@ -367,6 +377,21 @@ std::optional<QVariantList> answer(const Question& question, QAccessibleInterfac
             piece = boundary <= WordEnd ? wordAt(shown, offset) : sentenceAt(shown, offset);
         }
         return QVariantList{piece.text, piece.start, piece.end};
+    }
+    if (question.interface == kText && (question.member == QLatin1String("GetAttributeRun") ||
+                                        question.member == QLatin1String("GetAttributes"))) {
+        // The toolkit's line edits have no attributes and give every offset an empty run, and a
+        // reader that joins the runs to say a field's text then leaves its last character out.
+        // A character without attributes is a run of its own.
+        QAccessibleTextInterface* text = asked->textInterface();
+        if (!text)
+            return std::nullopt;
+        const int offset = question.arguments.value(0).toInt();
+        int start = 0, end = 0;
+        if (offset >= text->characterCount() || !text->attributes(offset, &start, &end).isEmpty() ||
+            end > start)
+            return std::nullopt;
+        return QVariantList{noAttributes(), offset, offset + 1};
     }
     if (question.interface == kText && question.member == QLatin1String("GetBoundedRanges"))
         return QVariantList{noTextRanges()};

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -435,6 +436,24 @@ TEST(ReaderQuestions, TheQuestionsTheBridgeAnswersWronglyOrNeverAreAnsweredHere)
     ASSERT_TRUE(ranges.has_value());
     ASSERT_EQ(ranges->size(), 1);
     EXPECT_STREQ(QDBusMetaType::typeToSignature(ranges->at(0).metaType()), "a(iisv)");
+
+    // A line edit's characters, which have no attributes, are runs of their own; the end of the
+    // text, and a text with runs of its own, are left to the bridge.
+    for (const int offset : {0, 4}) {
+        for (const char* member : {"GetAttributeRun", "GetAttributes"}) {
+            const std::optional<QVariantList> run = answer(kText, member, {offset}, fieldFace);
+            ASSERT_TRUE(run.has_value()) << member << " " << offset;
+            ASSERT_EQ(run->size(), 3);
+            EXPECT_STREQ(QDBusMetaType::typeToSignature(run->at(0).metaType()), "a{ss}");
+            EXPECT_EQ(run->mid(1), (QVariantList{offset, offset + 1})) << member;
+        }
+    }
+    EXPECT_FALSE(answer(kText, "GetAttributeRun", {5, false}, fieldFace).has_value());
+    QTextEdit rich;
+    rich.setHtml(QStringLiteral("<b>Wa</b>lk"));
+    QAccessibleInterface* richFace = QAccessible::queryAccessibleInterface(&rich);
+    ASSERT_TRUE(richFace && richFace->textInterface());
+    EXPECT_FALSE(answer(kText, "GetAttributeRun", {0, false}, richFace).has_value());
 
     EXPECT_EQ(answer(kValue, "SetCurrentValue", {3.0}, sliderFace), QVariantList{});
     EXPECT_EQ(slider.value(), 3);

@@ -5,6 +5,7 @@
 // answered. Each gets an answer, and the program goes on answering its own bus at once.
 #include "ScreenReaderFixture.h"
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace {
 
@@ -227,6 +228,41 @@ TEST_F(ReaderQuestionsOnTheBus, EveryQuestionWithTooFewArgumentsIsAnsweredWithAn
 }
 
 // The calls the bridge took wrongly, walked for ever or left unanswered.
+// A reader that says a field's text gathers its runs of attributes, one after the other, and
+// says the text they cover: the runs of a field cover every character of it.
+TEST_F(ReaderQuestionsOnTheBus, TheRunsOfAttributesCoverTheWholeText) {
+    for (const QString& wanted : {QStringLiteral("Title"), QStringLiteral("Tempo")}) {
+        SCOPED_TRACE(wanted.toStdString());
+        const QString of = field(wanted);
+        ASSERT_FALSE(of.isEmpty());
+        const int count = text(of).size();
+        ASSERT_GT(count, 1);
+        for (const char* method : {"GetAttributeRun", "GetAttributes"}) {
+            SCOPED_TRACE(method);
+            int covered = 0;
+            for (int offset = 0; offset < count;) {
+                const QVariantList args = QLatin1String(method) == QLatin1String("GetAttributes")
+                                              ? QVariantList{offset}
+                                              : QVariantList{offset, false};
+                const QDBusMessage run = call(of, kText, QLatin1String(method), args);
+                ASSERT_EQ(run.type(), QDBusMessage::ReplyMessage)
+                    << run.errorMessage().toStdString();
+                const int start = intOf(run, 1), end = intOf(run, 2);
+                if (start > offset || end <= offset) {
+                    ADD_FAILURE() << "the run at " << offset << " is " << start << ".." << end;
+                    break;
+                }
+                covered = std::max(covered, end);
+                offset = std::max(end, offset + 1);
+            }
+            EXPECT_EQ(covered, count);
+        }
+    }
+    ASSERT_FALSE(lost);
+    EXPECT_TRUE(answersItsOwnBus());
+    EXPECT_TRUE(quitsOnSigterm(program));
+}
+
 TEST_F(ReaderQuestionsOnTheBus, TheCallsTheBridgeTookWronglyAreAnswered) {
     const QString octaves = find([&](const QString& p) {
         return name(p) == QLatin1String("Octaves") && interfaces(p).contains(kValue);
