@@ -34,15 +34,9 @@ public:
         : QAccessibleWidget(sheet, QAccessible::AlertMessage) {}
 
     QString text(QAccessible::Text t) const override {
-        const auto* shown = static_cast<const MiniDialogSheet*>(widget());
-        switch (t) {
-        case QAccessible::Name:
-            return shown->ht->text();
-        case QAccessible::Value:
-            return shown->bt->text();
-        default:
-            return QAccessibleWidget::text(t);
-        }
+        if (t == QAccessible::Name)
+            return static_cast<const MiniDialogSheet*>(widget())->ht->text();
+        return QAccessibleWidget::text(t);
     }
 };
 
