@@ -227,7 +227,6 @@ TEST_F(ReaderQuestionsOnTheBus, EveryQuestionWithTooFewArgumentsIsAnsweredWithAn
     EXPECT_TRUE(quitsOnSigterm(program));
 }
 
-// The calls the bridge took wrongly, walked for ever or left unanswered.
 // A reader that says a field's text gathers its runs of attributes, one after the other, and
 // says the text they cover: the runs of a field cover every character of it.
 TEST_F(ReaderQuestionsOnTheBus, TheRunsOfAttributesCoverTheWholeText) {
@@ -263,6 +262,7 @@ TEST_F(ReaderQuestionsOnTheBus, TheRunsOfAttributesCoverTheWholeText) {
     EXPECT_TRUE(quitsOnSigterm(program));
 }
 
+// The calls the bridge took wrongly, walked for ever or left unanswered.
 TEST_F(ReaderQuestionsOnTheBus, TheCallsTheBridgeTookWronglyAreAnswered) {
     const QString octaves = find([&](const QString& p) {
         return name(p) == QLatin1String("Octaves") && interfaces(p).contains(kValue);
