@@ -239,8 +239,15 @@ std::vector<std::pair<int, int>> pieces(const QString& text,
     return found;
 }
 
-TextPiece pieceOf(const QString& text, std::pair<int, int> range) {
-    return TextPiece{text.mid(range.first, range.second - range.first), range.first, range.second};
+// The piece of the type that the offset stands in or before; after the last, the last.
+TextPiece pieceAt(const QString& text, int offset, QTextBoundaryFinder::BoundaryType type) {
+    const std::vector<std::pair<int, int>> found = pieces(text, type);
+    if (found.empty())
+        return {};
+    const auto at = std::find_if(found.begin(), found.end(),
+                                 [offset](const auto& piece) { return offset < piece.second; });
+    const auto [start, end] = at == found.end() ? found.back() : *at;
+    return TextPiece{text.mid(start, end - start), start, end};
 }
 
 } // namespace
@@ -411,22 +418,11 @@ bool bridgeLeavesUnanswered(const Question& question) {
 }
 
 TextPiece wordAt(const QString& text, int offset) {
-    const std::vector<std::pair<int, int>> words = pieces(text, QTextBoundaryFinder::Word);
-    if (words.empty())
-        return {};
-    const auto next = std::find_if(words.begin(), words.end(),
-                                   [offset](const auto& word) { return offset < word.second; });
-    return pieceOf(text, next == words.end() ? words.back() : *next);
+    return pieceAt(text, offset, QTextBoundaryFinder::Word);
 }
 
 TextPiece sentenceAt(const QString& text, int offset) {
-    const std::vector<std::pair<int, int>> sentences = pieces(text, QTextBoundaryFinder::Sentence);
-    if (sentences.empty())
-        return {};
-    const auto at =
-        std::find_if(sentences.begin(), sentences.end(),
-                     [offset](const auto& sentence) { return offset < sentence.second; });
-    return pieceOf(text, at == sentences.end() ? sentences.back() : *at);
+    return pieceAt(text, offset, QTextBoundaryFinder::Sentence);
 }
 
 } // namespace ReaderQuestions
