@@ -124,7 +124,7 @@ TEST_P(BeatsTypedInTheCell, ACommaIsADecimalSignAsThePointIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, BeatsTypedInTheCell, ::testing::ValuesIn(kTestLocales),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testLocaleName);
 
 TEST_F(ChordTableEditing, ClickingABeatsCellOpensItsEditorWithEverythingSelected) {
     progressionsWindow* w = editorWith({progression("A", {"1:Major:2:words"})});

@@ -143,7 +143,7 @@ TEST_P(TempoTypedInTheEditor, IsTheWholeNumberBeforeADecimalSign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TempoTypedInTheEditor, ::testing::ValuesIn(kTestLocales),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testLocaleName);
 
 TEST_F(ProgressionListEditing, ATypedHeaderGoesToItsOwnProgressionWhenTheSelectionMoves) {
     progressionsWindow* w = editorWith({progression("A"), progression("B")});

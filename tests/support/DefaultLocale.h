@@ -3,7 +3,9 @@
 // the one before back when the object goes. TestLocales are the two a number field must read
 // alike: German, whose decimal sign is a comma, and C.
 #include <QLocale>
+#include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 
 class DefaultLocale {
 public:
@@ -31,3 +33,8 @@ inline void PrintTo(const TestLocale& l, std::ostream* os) {
 
 inline const TestLocale kTestLocales[] = {{"German", QLocale::German, QLocale::Germany},
                                           {"C", QLocale::C, QLocale::AnyTerritory}};
+
+// Names each instance of a test over kTestLocales by its locale.
+inline std::string testLocaleName(const ::testing::TestParamInfo<TestLocale>& info) {
+    return info.param.name;
+}

@@ -269,7 +269,7 @@ TEST_P(TempoTypedInTheMetronome, PlayWhileEditingPlaysTheWholeNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TempoTypedInTheMetronome, ::testing::ValuesIn(kTestLocales),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testLocaleName);
 
 TEST_F(MetronomeTest, WindowLayout) {
     metronome* w = window();
