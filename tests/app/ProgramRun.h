@@ -26,6 +26,17 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 1000
     return true;
 }
 
+// The line a server just started prints to say where it is (its address, its display number),
+// trimmed; empty if it ends or says nothing in time.
+inline QByteArray announcedLine(QProcess& server) {
+    QByteArray out;
+    waitFor([&] {
+        out += server.readAllStandardOutput();
+        return out.contains('\n') || server.state() == QProcess::NotRunning;
+    });
+    return out.trimmed();
+}
+
 // Asks the program to quit as the desktop does, with SIGTERM; whether it then ended by itself,
 // with exit code 0, in time.
 inline bool quitsOnSigterm(QProcess& program, int timeoutMs = 15000) {

@@ -28,12 +28,7 @@ public:
                       {"--session", "--nofork", "--nopidfile", "--print-address=1"});
         if (!session.waitForStarted(10000))
             return;
-        QByteArray out;
-        waitFor([&] {
-            out += session.readAllStandardOutput();
-            return out.contains('\n') || session.state() == QProcess::NotRunning;
-        });
-        sessionAddress = QString::fromUtf8(out.trimmed());
+        sessionAddress = QString::fromUtf8(announcedLine(session));
         if (sessionAddress.isEmpty())
             return;
         // The launcher names its bus's socket after the runtime folder: one of its own keeps it

@@ -47,6 +47,13 @@ protected:
         });
     }
 
+    // The browser's Octaves slider, an object with a value.
+    QString octavesSlider() {
+        return find([&](const QString& path) {
+            return name(path) == QLatin1String("Octaves") && interfaces(path).contains(kValue);
+        });
+    }
+
     Word textAt(const QString& path, int offset, uint boundary) {
         const QDBusMessage reply =
             call(path, kText, QStringLiteral("GetTextAtOffset"), {offset, boundary});
@@ -188,9 +195,7 @@ TEST_F(ReaderQuestionsOnTheBus, TheWordAtTheCaretIsAnsweredInThePrintDialog) {
 // Every method the bridge lists, asked with fewer arguments than it takes, of objects of every
 // kind: an error, and the program goes on. So does a property set that cannot be.
 TEST_F(ReaderQuestionsOnTheBus, EveryQuestionWithTooFewArgumentsIsAnsweredWithAnError) {
-    const QString octaves = find([&](const QString& p) {
-        return name(p) == QLatin1String("Octaves") && interfaces(p).contains(kValue);
-    });
+    const QString octaves = octavesSlider();
     ASSERT_FALSE(octaves.isEmpty()) << "no Octaves slider";
     const QString button = find([&](const QString& p) { return role(p) == PushButton; });
     const QStringList objects = {root,  children(root).value(0), title, field("Tempo"), octaves,
@@ -264,9 +269,7 @@ TEST_F(ReaderQuestionsOnTheBus, TheRunsOfAttributesCoverTheWholeText) {
 
 // The calls the bridge took wrongly, walked for ever or left unanswered.
 TEST_F(ReaderQuestionsOnTheBus, TheCallsTheBridgeTookWronglyAreAnswered) {
-    const QString octaves = find([&](const QString& p) {
-        return name(p) == QLatin1String("Octaves") && interfaces(p).contains(kValue);
-    });
+    const QString octaves = octavesSlider();
     ASSERT_FALSE(octaves.isEmpty()) << "no Octaves slider";
     const auto current = [&] {
         return property(octaves, kValue, QStringLiteral("CurrentValue")).toDouble();

@@ -18,13 +18,8 @@ public:
                                               "-nolisten", "tcp", "-noreset"});
         if (!server.waitForStarted(10000))
             return;
-        QByteArray out;
-        waitFor([&] {
-            out += server.readAllStandardOutput();
-            return out.contains('\n') || server.state() == QProcess::NotRunning;
-        });
         bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
+        const int number = announcedLine(server).toInt(&ok);
         if (ok)
             name = QStringLiteral(":%1").arg(number);
     }
